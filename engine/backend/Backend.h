@@ -1,0 +1,152 @@
+#pragma once
+// The one seam between the engine and the machine. Everything the engine needs
+// from the outside world (a window or an offscreen surface, drawing, decoding
+// images, rasterising text, sound, input and the clock) goes through these
+// interfaces. Nothing outside engine/backend/ sees SDL.
+//
+// Every service has a do-nothing form (NullBackend) that is a safe default:
+// logic tests run on it, and a service that fails to start falls back to it.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "base/Types.h"
+
+namespace eng::backend {
+
+// Straight (non-premultiplied) RGBA, 4 bytes a pixel, rows top to bottom.
+struct Image {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint8_t> rgba;
+
+    bool empty() const { return width <= 0 || height <= 0; }
+    Color4B pixel(int x, int y) const;
+    void setPixel(int x, int y, Color4B c);
+    static Image filled(int width, int height, Color4B c);
+};
+
+using TextureId = std::uint32_t;  // 0 is "no texture"
+
+// Draws quads given in design points (y up); the device maps the design area
+// exactly over its output (each axis scaled on its own).
+class RenderDevice {
+public:
+    virtual ~RenderDevice() = default;
+    virtual void setDesignSize(Size designSize) = 0;
+    virtual TextureId createTexture(const Image& image) = 0;
+    virtual void destroyTexture(TextureId texture) = 0;
+    virtual void beginFrame(Color4B clear) = 0;
+    // corners: bottom-left, bottom-right, top-right, top-left of the quad, in
+    // design points; source is in texture pixels with y down from the top row.
+    virtual void drawTexturedQuad(TextureId texture, const Rect& source, const Vec2 corners[4],
+                                  Color4B modulate) = 0;
+    virtual void drawSolidQuad(const Vec2 corners[4], Color4B color) = 0;
+    // Clips later draws to the intersection of the open clips (design points).
+    virtual void pushClip(const Rect& designRect) = 0;
+    virtual void popClip() = 0;
+    virtual void endFrame() = 0;
+    // The pixels of the last finished frame; empty when there is nothing to read.
+    virtual Image readPixels() = 0;
+    virtual int drawCallsLastFrame() const = 0;
+};
+
+class ImageCodec {
+public:
+    virtual ~ImageCodec() = default;
+    // Empty image when the file is missing or cannot be decoded.
+    virtual Image load(const std::string& path) = 0;
+    virtual bool savePng(const Image& image, const std::string& path) = 0;
+};
+
+struct FontMetrics {
+    int ascent = 0;
+    int descent = 0;   // negative or zero
+    int lineSkip = 0;  // distance between baselines
+};
+
+using FontId = std::uint32_t;  // 0 is "no font"
+
+class TextRasterizer {
+public:
+    virtual ~TextRasterizer() = default;
+    // Opens (and caches) a font file at a pixel size; 0 when it cannot be read.
+    virtual FontId openFont(const std::string& path, int pixelSize) = 0;
+    virtual FontMetrics metrics(FontId font) = 0;
+    virtual int measureWidth(FontId font, const std::string& utf8) = 0;
+    // One line of text: width measureWidth + 2*outline, height lineSkip + 2*outline.
+    virtual Image renderLine(FontId font, const std::string& utf8, Color4B fill, int outlineWidth,
+                             Color4B outlineColor) = 0;
+};
+
+class AudioDevice {
+public:
+    virtual ~AudioDevice() = default;
+    // Starts a playback; a handle of 0 or more, or -1 when it cannot play.
+    virtual int play(const std::string& path, bool loop, float volume) = 0;
+    virtual void stop(int handle) = 0;
+    virtual void stopAll() = 0;
+    virtual void pauseAll() = 0;
+    virtual void resumeAll() = 0;
+    virtual bool isPlaying(int handle) = 0;
+    virtual void shutdown() = 0;
+};
+
+// Input and host events, already in design points with y up.
+struct InputEvent {
+    enum class Type {
+        TOUCH_BEGAN,
+        TOUCH_MOVED,
+        TOUCH_ENDED,
+        TOUCH_CANCELLED,
+        KEY_DOWN,
+        KEY_UP,
+        QUIT,
+        BACKGROUND,
+        FOREGROUND,
+        GAMEPAD,
+    };
+    Type type = Type::QUIT;
+    int touchId = 0;
+    Vec2 point;
+    int keyCode = 0;  // engine key code (core/KeyCode.h)
+};
+
+struct WindowOptions {
+    std::string title;
+    Size designSize{750, 1334};
+    bool offscreen = false;
+    // Pixel-exact output for screenshots that tests compare.
+    bool softwareRenderer = false;
+};
+
+class Host {
+public:
+    virtual ~Host() = default;
+    // Opens the window (or the offscreen surface); false with a message on failure.
+    virtual bool open(const WindowOptions& options, std::string& error) = 0;
+    virtual void close() = 0;
+    virtual bool pollEvent(InputEvent& event) = 0;
+    // Monotonic seconds; only the frame pacing of the real loop reads it.
+    virtual double nowSeconds() = 0;
+    virtual void sleepSeconds(double seconds) = 0;
+};
+
+// The set of services in use. Defaults to the null services.
+class Backend {
+public:
+    virtual ~Backend() = default;
+    virtual RenderDevice& render() = 0;
+    virtual ImageCodec& images() = 0;
+    virtual TextRasterizer& text() = 0;
+    virtual AudioDevice& audio() = 0;
+    virtual Host& host() = 0;
+
+    static Backend& get();
+    // Replaces the services in use; null brings back the do-nothing form.
+    static void install(std::unique_ptr<Backend> backend);
+};
+
+}  // namespace eng::backend

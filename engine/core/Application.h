@@ -1,0 +1,57 @@
+#pragma once
+// Application: the game's entry into the engine. The game derives from it and
+// fills in the launch and background/foreground steps; run() is the frame loop.
+
+#include <string>
+
+#include "backend/Backend.h"
+
+namespace eng {
+
+// What the drawing surface is asked for: colour, depth and stencil bits.
+struct SurfaceAttributes {
+    int redBits = 8, greenBits = 8, blueBits = 8, alphaBits = 8;
+    int depthBits = 24, stencilBits = 8;
+    int multisamples = 0;
+};
+
+struct RunOptions {
+    long maxFrames = -1;  // quit after this many frames; -1 runs until closed
+    bool fast = false;    // frames back to back with the fixed dt instead of paced
+    std::string screenshotPath;  // written after the last frame when set
+};
+
+class Application {
+public:
+    Application();
+    virtual ~Application();
+    Application(const Application&) = delete;
+    Application& operator=(const Application&) = delete;
+
+    static Application* getInstance();
+
+    virtual SurfaceAttributes surfaceAttributes() const { return {}; }
+    // Builds the view and the first scene; false ends the run.
+    virtual bool applicationDidFinishLaunching() = 0;
+    virtual void applicationDidEnterBackground() = 0;
+    virtual void applicationWillEnterForeground() = 0;
+
+    // Launches, then loops until the window closes, end() is called or
+    // maxFrames have run. Returns the process exit status.
+    int run(const RunOptions& options);
+    // Launches without looping (the test driver steps frames itself).
+    bool launch();
+    // Routes one host event: touches and keys to the dispatcher, background,
+    // foreground and quit to the application.
+    void handleInputEvent(const backend::InputEvent& event);
+    // Draws the running scene and writes it as a PNG; false with a message.
+    bool writeScreenshot(const std::string& path, std::string& error);
+    bool quitRequested() const { return quitRequested_; }
+
+private:
+    bool launched_ = false;
+    bool quitRequested_ = false;
+    bool inBackground_ = false;
+};
+
+}  // namespace eng

@@ -1,0 +1,128 @@
+#include "core/Director.h"
+
+#include "actions/ActionManager.h"
+#include "backend/Backend.h"
+#include "base/AutoreleasePool.h"
+#include "core/EventDispatcher.h"
+#include "core/Scheduler.h"
+#include "core/View.h"
+#include "scene/RenderContext.h"
+#include "scene/Scene.h"
+
+namespace eng {
+
+namespace {
+Director* instance = nullptr;
+// Actions step before every scheduled call of the frame.
+constexpr int kActionManagerPriority = -1000000;
+}  // namespace
+
+Director* Director::getInstance() {
+    if (!instance) instance = new Director();
+    return instance;
+}
+
+bool Director::hasInstance() { return instance != nullptr; }
+
+void Director::destroyInstance() {
+    if (!instance) return;
+    instance->shutdown();
+    delete instance;
+    instance = nullptr;
+}
+
+Director::Director()
+    : scheduler_(std::make_unique<Scheduler>()),
+      actionManager_(std::make_unique<ActionManager>()),
+      eventDispatcher_(std::make_unique<EventDispatcher>()) {
+    ActionManager* actions = actionManager_.get();
+    scheduler_->scheduleUpdate([actions](float dt) { actions->update(dt); }, actions,
+                               kActionManagerPriority, false);
+}
+
+Director::~Director() = default;
+
+void Director::shutdown() {
+    if (nextScene_) {
+        nextScene_->release();
+        nextScene_ = nullptr;
+    }
+    if (runningScene_) {
+        Scene* old = runningScene_;
+        if (old->isRunning()) old->onExit();
+        old->cleanup();
+        runningScene_ = nullptr;
+        eventDispatcher_->setSceneRoot(nullptr);
+        old->release();
+    }
+    if (view_) {
+        view_->release();
+        view_ = nullptr;
+    }
+    AutoreleasePool::current().drain();
+    eventDispatcher_->removeAllEventListeners();
+    actionManager_->removeAllActions();
+    AutoreleasePool::current().drain();
+}
+
+void Director::runWithScene(Scene* scene) {
+    if (!scene) return;
+    if (runningScene_) {
+        replaceScene(scene);
+        return;
+    }
+    scene->retain();
+    runningScene_ = scene;
+    eventDispatcher_->setSceneRoot(scene);
+    scene->onEnter();
+}
+
+void Director::replaceScene(Scene* scene) {
+    if (!scene) return;
+    if (!runningScene_) {
+        runWithScene(scene);
+        return;
+    }
+    scene->retain();
+    if (nextScene_) nextScene_->release();
+    nextScene_ = scene;
+}
+
+void Director::swapScene() {
+    Scene* old = runningScene_;
+    runningScene_ = nextScene_;
+    nextScene_ = nullptr;
+    eventDispatcher_->setSceneRoot(runningScene_);
+    if (old) {
+        old->onExit();
+        old->cleanup();
+        old->release();
+    }
+    runningScene_->onEnter();
+}
+
+void Director::setView(View* view) {
+    assignRetained(view_, view);
+    if (view_) winSize_ = view_->getDesignResolutionSize();
+}
+
+void Director::mainLoop(float dt) {
+    if (nextScene_) swapScene();
+    scheduler_->update(dt);
+    if (drawEnabled_) drawScene();
+    ++totalFrames_;
+    AutoreleasePool::current().drain();
+}
+
+void Director::drawScene() {
+    backend::RenderDevice& device = backend::Backend::get().render();
+    device.setDesignSize(winSize_);
+    device.beginFrame(clearColor_);
+    if (runningScene_) {
+        RenderContext context(device);
+        runningScene_->visit(context, AffineTransform::identity(), 255);
+    }
+    device.endFrame();
+}
+
+}  // namespace eng

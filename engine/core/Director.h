@@ -1,0 +1,94 @@
+#pragma once
+// Director: owns the frame. It runs one scene at a time, steps actions and
+// scheduled calls, draws, and drains the autorelease pool at the end of each
+// frame. The window size is always the design size (750 x 1334 by default).
+
+#include <memory>
+
+#include "base/Types.h"
+
+namespace eng {
+
+class ActionManager;
+class EventDispatcher;
+class RenderContext;
+class Scene;
+class Scheduler;
+class View;
+
+class Director {
+public:
+    static Director* getInstance();
+    static bool hasInstance();
+    // Ends the running scene, drops every schedule, action and listener and
+    // drains the pool; the next getInstance() starts afresh.
+    static void destroyInstance();
+
+    // Runs the first scene at once (enter handlers run now).
+    void runWithScene(Scene* scene);
+    // Replaces the running scene, without transition, at the start of the next
+    // frame: the new scene is built by then, the old one ends and is released.
+    void replaceScene(Scene* scene);
+    Scene* getRunningScene() const { return runningScene_; }
+
+    // One frame: pending scene change, actions, scheduled calls, drawing (when
+    // enabled), then the autorelease pool is drained.
+    void mainLoop(float dt);
+    // Visits the running scene and draws it now.
+    void drawScene();
+    // Whether mainLoop draws. The window draws every frame; tests step logic
+    // only and draw for screenshots.
+    void setDrawEnabled(bool enabled) { drawEnabled_ = enabled; }
+    bool isDrawEnabled() const { return drawEnabled_; }
+
+    void setAnimationInterval(double seconds) { animationInterval_ = seconds; }
+    double getAnimationInterval() const { return animationInterval_; }
+    void setDisplayStats(bool show) { displayStats_ = show; }
+    bool isDisplayStats() const { return displayStats_; }
+    // Stopping the frame loop freezes everything (the application in the background).
+    void stopAnimation() { animating_ = false; }
+    void startAnimation() { animating_ = true; }
+    bool isAnimating() const { return animating_; }
+
+    void setView(View* view);
+    View* getView() const { return view_; }
+    Size getWinSize() const { return winSize_; }
+    Size getVisibleSize() const { return winSize_; }
+    Vec2 getVisibleOrigin() const { return {}; }
+    // Set by the view's design resolution.
+    void setWinSize(const Size& size) { winSize_ = size; }
+
+    void setClearColor(Color4B color) { clearColor_ = color; }
+    unsigned long getTotalFrames() const { return totalFrames_; }
+
+    Scheduler* getScheduler() const { return scheduler_.get(); }
+    ActionManager* getActionManager() const { return actionManager_.get(); }
+    EventDispatcher* getEventDispatcher() const { return eventDispatcher_.get(); }
+
+    // Asks the application loop to end after this frame.
+    void end() { ending_ = true; }
+    bool isEnding() const { return ending_; }
+
+private:
+    Director();
+    ~Director();
+    void swapScene();
+    void shutdown();
+
+    std::unique_ptr<Scheduler> scheduler_;
+    std::unique_ptr<ActionManager> actionManager_;
+    std::unique_ptr<EventDispatcher> eventDispatcher_;
+    Scene* runningScene_ = nullptr;
+    Scene* nextScene_ = nullptr;
+    View* view_ = nullptr;
+    Size winSize_{750, 1334};
+    Color4B clearColor_{0, 0, 0, 255};
+    double animationInterval_ = 1.0 / 60;
+    unsigned long totalFrames_ = 0;
+    bool displayStats_ = false;
+    bool animating_ = true;
+    bool drawEnabled_ = false;
+    bool ending_ = false;
+};
+
+}  // namespace eng
