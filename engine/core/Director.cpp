@@ -25,7 +25,10 @@ Director* Director::getInstance() {
 bool Director::hasInstance() { return instance != nullptr; }
 
 void Director::destroyInstance() {
-    if (!instance) return;
+    if (!instance) {
+        AutoreleasePool::current().drain();
+        return;
+    }
     instance->shutdown();
     delete instance;
     instance = nullptr;

@@ -1,0 +1,47 @@
+#pragma once
+// Plays sound files with SDL_mixer. The mixer opens on the first play; when no
+// audio device can be opened the run stays silent, but plays still hand out
+// handles so callers behave the same either way.
+
+#include <SDL_mixer.h>
+
+#include <array>
+#include <string>
+#include <unordered_map>
+
+#include "backend/Backend.h"
+
+namespace eng::backend {
+
+class SdlAudioDevice : public AudioDevice {
+public:
+    static constexpr int kChannels = 32;
+
+    ~SdlAudioDevice() override;
+
+    // volume 0..1; loop repeats until stopped. -1 for a file that is missing or
+    // cannot be decoded, or when every channel is busy.
+    int play(const std::string& path, bool loop, float volume) override;
+    // Stops only the playback this handle started, never a later one on its channel.
+    void stop(int handle) override;
+    void stopAll() override;
+    void pauseAll() override;
+    void resumeAll() override;
+    bool isPlaying(int handle) override;
+    // Closes the mixer and frees every sound; the next play opens it again.
+    void shutdown() override;
+
+private:
+    bool open();
+    Mix_Chunk* chunkFor(const std::string& path);
+    int freeChannel() const;
+    int channelOf(int handle) const;
+
+    bool open_ = false;
+    std::unordered_map<std::string, Mix_Chunk*> chunks_;
+    // The handle of the playback each channel last started; -1 for none.
+    std::array<int, kChannels> owners_{};
+    int nextHandle_ = 0;
+};
+
+}  // namespace eng::backend

@@ -1,0 +1,28 @@
+#include "backend/sdl/SdlBackend.h"
+
+#include "backend/sdl/SdlAudioDevice.h"
+#include "backend/sdl/SdlHost.h"
+#include "backend/sdl/SdlImageCodec.h"
+#include "backend/sdl/SdlRenderDevice.h"
+#include "backend/sdl/SdlTextRasterizer.h"
+
+namespace eng::backend {
+
+SdlBackend::SdlBackend()
+    : render_(std::make_unique<SdlRenderDevice>()),
+      images_(std::make_unique<SdlImageCodec>()),
+      text_(std::make_unique<SdlTextRasterizer>()),
+      audio_(std::make_unique<SdlAudioDevice>()),
+      host_(std::make_unique<SdlHost>(*render_, *images_, *text_, *audio_)) {}
+
+SdlBackend::~SdlBackend() { host_->close(); }
+
+RenderDevice& SdlBackend::render() { return *render_; }
+ImageCodec& SdlBackend::images() { return *images_; }
+TextRasterizer& SdlBackend::text() { return *text_; }
+AudioDevice& SdlBackend::audio() { return *audio_; }
+Host& SdlBackend::host() { return *host_; }
+
+std::unique_ptr<Backend> createSdlBackend() { return std::make_unique<SdlBackend>(); }
+
+}  // namespace eng::backend

@@ -1,0 +1,180 @@
+#include "backend/sdl/SdlEvents.h"
+
+#include "core/KeyCode.h"
+
+namespace eng::backend {
+
+namespace {
+
+int code(KeyCode key) { return static_cast<int>(key); }
+
+InputEvent touch(InputEvent::Type type, int id, Vec2 point) {
+    InputEvent event;
+    event.type = type;
+    event.touchId = id;
+    event.point = point;
+    return event;
+}
+
+InputEvent key(bool down, int keyCode) {
+    InputEvent event;
+    event.type = down ? InputEvent::Type::KEY_DOWN : InputEvent::Type::KEY_UP;
+    event.keyCode = keyCode;
+    return event;
+}
+
+InputEvent plain(InputEvent::Type type) {
+    InputEvent event;
+    event.type = type;
+    return event;
+}
+
+// Window coordinates (y down) to design points (y up).
+Vec2 fromWindow(const EventContext& context, int x, int y) {
+    if (context.windowWidth <= 0 || context.windowHeight <= 0) return {};
+    float w = static_cast<float>(context.windowWidth);
+    float h = static_cast<float>(context.windowHeight);
+    return {x * context.designSize.width / w, (h - y) * context.designSize.height / h};
+}
+
+Vec2 fromNormalised(const EventContext& context, float x, float y) {
+    return {x * context.designSize.width, (1.0f - y) * context.designSize.height};
+}
+
+std::optional<InputEvent> mouseButton(const SDL_MouseButtonEvent& button, EventContext& context) {
+    // Touch screens also report as a mouse; the finger events already cover them.
+    if (button.which == SDL_TOUCH_MOUSEID || button.button != SDL_BUTTON_LEFT) return std::nullopt;
+    bool down = button.type == SDL_MOUSEBUTTONDOWN;
+    // An up without a down (the press began outside the window) is not a touch.
+    if (down == context.mouseDown) return std::nullopt;
+    context.mouseDown = down;
+    auto type = down ? InputEvent::Type::TOUCH_BEGAN : InputEvent::Type::TOUCH_ENDED;
+    return touch(type, 0, fromWindow(context, button.x, button.y));
+}
+
+std::optional<InputEvent> mouseMotion(const SDL_MouseMotionEvent& motion,
+                                      const EventContext& context) {
+    if (motion.which == SDL_TOUCH_MOUSEID || !context.mouseDown) return std::nullopt;
+    return touch(InputEvent::Type::TOUCH_MOVED, 0, fromWindow(context, motion.x, motion.y));
+}
+
+int fingerSlot(const EventContext& context, SDL_FingerID id) {
+    for (std::size_t i = 0; i < context.fingers.size(); ++i)
+        if (context.fingerActive[i] && context.fingers[i] == id) return static_cast<int>(i);
+    return -1;
+}
+
+int claimFingerSlot(EventContext& context, SDL_FingerID id) {
+    int slot = fingerSlot(context, id);
+    if (slot >= 0) return slot;
+    for (std::size_t i = 0; i < context.fingers.size(); ++i) {
+        if (context.fingerActive[i]) continue;
+        context.fingerActive[i] = true;
+        context.fingers[i] = id;
+        return static_cast<int>(i);
+    }
+    return -1;
+}
+
+std::optional<InputEvent> finger(const SDL_TouchFingerEvent& event, EventContext& context) {
+    int slot = event.type == SDL_FINGERDOWN ? claimFingerSlot(context, event.fingerId)
+                                            : fingerSlot(context, event.fingerId);
+    if (slot < 0) return std::nullopt;  // more fingers than we track, or one we never saw
+    InputEvent::Type type = InputEvent::Type::TOUCH_MOVED;
+    if (event.type == SDL_FINGERDOWN) type = InputEvent::Type::TOUCH_BEGAN;
+    if (event.type == SDL_FINGERUP) {
+        type = InputEvent::Type::TOUCH_ENDED;
+        context.fingerActive[static_cast<std::size_t>(slot)] = false;
+    }
+    return touch(type, slot + 1, fromNormalised(context, event.x, event.y));
+}
+
+std::optional<InputEvent> keyboard(const SDL_KeyboardEvent& event) {
+    if (event.repeat) return std::nullopt;
+    int keyCode = keyCodeFor(event.keysym.sym);
+    if (keyCode == 0) return std::nullopt;
+    return key(event.type == SDL_KEYDOWN, keyCode);
+}
+
+std::optional<InputEvent> controllerButton(const SDL_ControllerButtonEvent& event) {
+    int keyCode = keyCodeForButton(event.button);
+    if (keyCode == 0) return std::nullopt;
+    return key(event.type == SDL_CONTROLLERBUTTONDOWN, keyCode);
+}
+
+// Focus and minimising both say "background"; only a change of state is sent.
+std::optional<InputEvent> setBackground(EventContext& context, bool background) {
+    if (context.background == background) return std::nullopt;
+    context.background = background;
+    return plain(background ? InputEvent::Type::BACKGROUND : InputEvent::Type::FOREGROUND);
+}
+
+std::optional<InputEvent> window(const SDL_WindowEvent& event, EventContext& context) {
+    switch (event.event) {
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+        case SDL_WINDOWEVENT_MINIMIZED: return setBackground(context, true);
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+        case SDL_WINDOWEVENT_RESTORED: return setBackground(context, false);
+        case SDL_WINDOWEVENT_CLOSE: return plain(InputEvent::Type::QUIT);
+        default: return std::nullopt;
+    }
+}
+
+}  // namespace
+
+int keyCodeFor(SDL_Keycode sym) {
+    if (sym >= SDLK_a && sym <= SDLK_z) return code(KeyCode::KEY_A) + (sym - SDLK_a);
+    if (sym >= SDLK_0 && sym <= SDLK_9) return code(KeyCode::KEY_0) + (sym - SDLK_0);
+    switch (sym) {
+        case SDLK_ESCAPE:
+        case SDLK_AC_BACK:
+        case SDLK_BACKSPACE: return code(KeyCode::KEY_BACK);
+        case SDLK_LEFT: return code(KeyCode::KEY_LEFT_ARROW);
+        case SDLK_RIGHT: return code(KeyCode::KEY_RIGHT_ARROW);
+        case SDLK_UP: return code(KeyCode::KEY_UP_ARROW);
+        case SDLK_DOWN: return code(KeyCode::KEY_DOWN_ARROW);
+        case SDLK_SPACE: return code(KeyCode::KEY_SPACE);
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER: return code(KeyCode::KEY_ENTER);
+        case SDLK_TAB: return code(KeyCode::KEY_TAB);
+        default: return 0;
+    }
+}
+
+int keyCodeForButton(Uint8 button) {
+    switch (button) {
+        case SDL_CONTROLLER_BUTTON_DPAD_LEFT: return code(KeyCode::KEY_DPAD_LEFT);
+        case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: return code(KeyCode::KEY_DPAD_RIGHT);
+        case SDL_CONTROLLER_BUTTON_DPAD_UP: return code(KeyCode::KEY_DPAD_UP);
+        case SDL_CONTROLLER_BUTTON_DPAD_DOWN: return code(KeyCode::KEY_DPAD_DOWN);
+        case SDL_CONTROLLER_BUTTON_A: return code(KeyCode::KEY_PAD_A);
+        case SDL_CONTROLLER_BUTTON_B: return code(KeyCode::KEY_PAD_B);
+        case SDL_CONTROLLER_BUTTON_X: return code(KeyCode::KEY_PAD_X);
+        case SDL_CONTROLLER_BUTTON_Y: return code(KeyCode::KEY_PAD_Y);
+        case SDL_CONTROLLER_BUTTON_START: return code(KeyCode::KEY_PAD_START);
+        case SDL_CONTROLLER_BUTTON_BACK: return code(KeyCode::KEY_PAD_BACK);
+        default: return 0;
+    }
+}
+
+std::optional<InputEvent> translateEvent(const SDL_Event& event, EventContext& context) {
+    switch (event.type) {
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP: return mouseButton(event.button, context);
+        case SDL_MOUSEMOTION: return mouseMotion(event.motion, context);
+        case SDL_FINGERDOWN:
+        case SDL_FINGERMOTION:
+        case SDL_FINGERUP: return finger(event.tfinger, context);
+        case SDL_KEYDOWN:
+        case SDL_KEYUP: return keyboard(event.key);
+        case SDL_CONTROLLERBUTTONDOWN:
+        case SDL_CONTROLLERBUTTONUP: return controllerButton(event.cbutton);
+        case SDL_WINDOWEVENT: return window(event.window, context);
+        case SDL_APP_WILLENTERBACKGROUND: return setBackground(context, true);
+        case SDL_APP_DIDENTERFOREGROUND: return setBackground(context, false);
+        case SDL_QUIT: return plain(InputEvent::Type::QUIT);
+        default: return std::nullopt;
+    }
+}
+
+}  // namespace eng::backend

@@ -1,0 +1,37 @@
+#pragma once
+// Turns SDL events into engine input events. This is the only place that reads
+// an SDL_Event; the host feeds it what it polls, tests feed it hand-made ones.
+
+#include <SDL.h>
+
+#include <array>
+#include <optional>
+
+#include "backend/Backend.h"
+
+namespace eng::backend {
+
+// What translation needs to remember between events. The host keeps the window
+// size current; the rest is owned by translateEvent.
+struct EventContext {
+    int windowWidth = 0;  // window coordinates (not pixels)
+    int windowHeight = 0;
+    Size designSize{750, 1334};
+    bool mouseDown = false;
+    bool background = false;
+    // Active SDL finger ids; a finger's slot + 1 is its engine touch id.
+    std::array<SDL_FingerID, 10> fingers{};
+    std::array<bool, 10> fingerActive{};
+};
+
+// The engine event for one SDL event, or nothing when the event means nothing
+// to the engine (repeats, unknown keys, controllers plugged in, ...).
+std::optional<InputEvent> translateEvent(const SDL_Event& event, EventContext& context);
+
+// The engine key code for an SDL key, or 0 when the engine has none for it.
+int keyCodeFor(SDL_Keycode key);
+
+// The engine key code for a game controller button, or 0.
+int keyCodeForButton(Uint8 button);
+
+}  // namespace eng::backend

@@ -1,0 +1,172 @@
+#include "backend/sdl/SdlHost.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "backend/sdl/SdlAudioDevice.h"
+#include "backend/sdl/SdlImageCodec.h"
+#include "backend/sdl/SdlRenderDevice.h"
+#include "backend/sdl/SdlTextRasterizer.h"
+
+namespace eng::backend {
+
+namespace {
+
+// The window never takes more than this share of the usable display height.
+constexpr double kDisplayShare = 0.9;
+
+Size validDesignSize(Size size) {
+    return size.width >= 1 && size.height >= 1 ? size : Size(750, 1334);
+}
+
+int usableDisplayHeight(int fallback) {
+    SDL_Rect usable;
+    if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.h > 0) return usable.h;
+    SDL_DisplayMode mode;
+    if (SDL_GetDesktopDisplayMode(0, &mode) == 0 && mode.h > 0) return mode.h;
+    return fallback;
+}
+
+std::string failure(const char* what) { return std::string(what) + " (" + SDL_GetError() + ")"; }
+
+}  // namespace
+
+SdlHost::SdlHost(SdlRenderDevice& render, SdlImageCodec& images, SdlTextRasterizer& text,
+                 SdlAudioDevice& audio)
+    : render_(render), images_(images), text_(text), audio_(audio) {}
+
+SdlHost::~SdlHost() { close(); }
+
+bool SdlHost::open(const WindowOptions& options, std::string& error) {
+    closeDisplay();
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+    bool opened = options.offscreen ? openOffscreen(options, error) : openWindow(options, error);
+    if (!opened) {
+        closeDisplay();
+        return false;
+    }
+    Size design = validDesignSize(options.designSize);
+    render_.attach(renderer_, surface_);
+    render_.setDesignSize(design);
+    events_ = EventContext{};
+    events_.designSize = design;
+    return true;
+}
+
+bool SdlHost::openOffscreen(const WindowOptions& options, std::string& error) {
+    Size design = validDesignSize(options.designSize);
+    surface_ = SDL_CreateRGBSurfaceWithFormat(0, static_cast<int>(std::lround(design.width)),
+                                              static_cast<int>(std::lround(design.height)), 32,
+                                              SDL_PIXELFORMAT_RGBA32);
+    if (!surface_) {
+        error = failure("the offscreen surface could not be created");
+        return false;
+    }
+    renderer_ = SDL_CreateSoftwareRenderer(surface_);
+    if (!renderer_) {
+        error = failure("the offscreen renderer could not be created");
+        return false;
+    }
+    return true;
+}
+
+bool SdlHost::openWindow(const WindowOptions& options, std::string& error) {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        error = failure("no display could be opened");
+        return false;
+    }
+    videoStarted_ = true;
+    // Controllers are a bonus: the game runs without them.
+    controllersStarted_ = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
+
+    Size design = validDesignSize(options.designSize);
+    int height = static_cast<int>(std::min<double>(
+        design.height,
+        std::floor(usableDisplayHeight(static_cast<int>(design.height)) * kDisplayShare)));
+    height = std::max(height, 1);
+    int width = std::max(1, static_cast<int>(std::lround(height * design.width / design.height)));
+    window_ =
+        SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                         width, height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!window_) {
+        error = failure("no display could be opened");
+        return false;
+    }
+    Uint32 flags = options.softwareRenderer ? SDL_RENDERER_SOFTWARE : SDL_RENDERER_ACCELERATED;
+    renderer_ = SDL_CreateRenderer(window_, -1, flags);
+    if (!renderer_ && !options.softwareRenderer)
+        renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    if (!renderer_) {
+        error = failure("no renderer could be created for the window");
+        return false;
+    }
+    return true;
+}
+
+void SdlHost::closeDisplay() {
+    render_.detach();
+    if (renderer_) SDL_DestroyRenderer(renderer_);
+    if (window_) SDL_DestroyWindow(window_);
+    if (surface_) SDL_FreeSurface(surface_);
+    renderer_ = nullptr;
+    window_ = nullptr;
+    surface_ = nullptr;
+    for (auto& [id, controller] : controllers_) SDL_GameControllerClose(controller);
+    controllers_.clear();
+    if (controllersStarted_) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+    if (videoStarted_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    controllersStarted_ = videoStarted_ = false;
+}
+
+void SdlHost::close() {
+    closeDisplay();
+    text_.shutdown();
+    audio_.shutdown();
+    images_.shutdown();
+}
+
+bool SdlHost::handleController(const SDL_Event& event) {
+    if (event.type == SDL_CONTROLLERDEVICEADDED) {
+        SDL_GameController* controller = SDL_GameControllerOpen(event.cdevice.which);
+        if (!controller) return true;
+        SDL_JoystickID id = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(controller));
+        // Opening a controller twice only adds a reference; keep one.
+        if (!controllers_.emplace(id, controller).second) SDL_GameControllerClose(controller);
+        return true;
+    }
+    if (event.type == SDL_CONTROLLERDEVICEREMOVED) {
+        auto found = controllers_.find(event.cdevice.which);
+        if (found != controllers_.end()) {
+            SDL_GameControllerClose(found->second);
+            controllers_.erase(found);
+        }
+        return true;
+    }
+    return false;
+}
+
+bool SdlHost::pollEvent(InputEvent& event) {
+    if (!window_) return false;
+    SDL_Event raw;
+    while (SDL_PollEvent(&raw)) {
+        if (handleController(raw)) continue;
+        SDL_GetWindowSize(window_, &events_.windowWidth, &events_.windowHeight);
+        if (auto translated = translateEvent(raw, events_)) {
+            event = *translated;
+            return true;
+        }
+    }
+    return false;
+}
+
+double SdlHost::nowSeconds() {
+    return static_cast<double>(SDL_GetPerformanceCounter() - clockStart_) /
+           static_cast<double>(SDL_GetPerformanceFrequency());
+}
+
+void SdlHost::sleepSeconds(double seconds) {
+    if (seconds <= 0) return;
+    SDL_Delay(static_cast<Uint32>(std::lround(std::min(seconds, 60.0) * 1000)));
+}
+
+}  // namespace eng::backend

@@ -1,0 +1,61 @@
+#pragma once
+// The window (or the offscreen surface), its renderer, input and the clock.
+// Closing the host also closes the services that live on SDL: fonts, images,
+// the mixer.
+
+#include <SDL.h>
+
+#include <unordered_map>
+
+#include "backend/Backend.h"
+#include "backend/sdl/SdlEvents.h"
+
+namespace eng::backend {
+
+class SdlAudioDevice;
+class SdlImageCodec;
+class SdlRenderDevice;
+class SdlTextRasterizer;
+
+class SdlHost : public Host {
+public:
+    // The services are not owned and must outlive the host.
+    SdlHost(SdlRenderDevice& render, SdlImageCodec& images, SdlTextRasterizer& text,
+            SdlAudioDevice& audio);
+    ~SdlHost() override;
+    SdlHost(const SdlHost&) = delete;
+    SdlHost& operator=(const SdlHost&) = delete;
+
+    // Offscreen: a software renderer over a design-sized surface, no video driver.
+    // Opening again replaces the surface; textures made before are gone.
+    bool open(const WindowOptions& options, std::string& error) override;
+    // Safe to call more than once, and without open.
+    void close() override;
+    // Offscreen there is no input: always false.
+    bool pollEvent(InputEvent& event) override;
+    double nowSeconds() override;
+    void sleepSeconds(double seconds) override;
+
+private:
+    bool openOffscreen(const WindowOptions& options, std::string& error);
+    bool openWindow(const WindowOptions& options, std::string& error);
+    void closeDisplay();
+    // True when the event was about plugging a controller in or out.
+    bool handleController(const SDL_Event& event);
+
+    SdlRenderDevice& render_;
+    SdlImageCodec& images_;
+    SdlTextRasterizer& text_;
+    SdlAudioDevice& audio_;
+
+    SDL_Window* window_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+    SDL_Surface* surface_ = nullptr;
+    bool videoStarted_ = false;
+    bool controllersStarted_ = false;
+    std::unordered_map<SDL_JoystickID, SDL_GameController*> controllers_;
+    EventContext events_;
+    Uint64 clockStart_ = SDL_GetPerformanceCounter();
+};
+
+}  // namespace eng::backend

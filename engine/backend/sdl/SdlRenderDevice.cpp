@@ -1,0 +1,358 @@
+#include "backend/sdl/SdlRenderDevice.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <numbers>
+
+namespace eng::backend {
+
+namespace {
+
+// Corners this close (in output pixels) count as the same point: float error in
+// transforms of a full-screen quad is far below it, a visible skew far above.
+constexpr float kPixelTolerance = 0.01f;
+// Rotations this close (in degrees) to a quarter turn are drawn as the quarter turn.
+constexpr double kAngleTolerance = 0.01;
+
+struct Shape {
+    bool rectangle = false;
+    bool degenerate = false;
+    float width = 0;   // along the texture's x axis, pixels
+    float height = 0;  // along the texture's y axis, pixels
+    double angle = 0;  // clockwise degrees on screen
+    bool mirrored = false;
+};
+
+bool samePoint(float ax, float ay, float bx, float by) {
+    return std::fabs(ax - bx) <= kPixelTolerance && std::fabs(ay - by) <= kPixelTolerance;
+}
+
+bool isParallelogram(const SDL_FPoint p[4]) {
+    return samePoint(p[0].x + p[2].x, p[0].y + p[2].y, p[1].x + p[3].x, p[1].y + p[3].y);
+}
+
+// p: bottom-left, bottom-right, top-right, top-left of the texture, in pixels (y down).
+Shape classify(const SDL_FPoint p[4]) {
+    Shape shape;
+    float ux = p[1].x - p[0].x, uy = p[1].y - p[0].y;  // the texture's rows run this way
+    float vx = p[0].x - p[3].x, vy = p[0].y - p[3].y;  // and its columns run down this way
+    shape.width = std::hypot(ux, uy);
+    shape.height = std::hypot(vx, vy);
+    if (shape.width < kPixelTolerance || shape.height < kPixelTolerance) {
+        shape.degenerate = true;
+        return shape;
+    }
+    float dot = ux * vx + uy * vy;
+    shape.rectangle = isParallelogram(p) && std::fabs(dot) <= 1e-4f * shape.width * shape.height;
+    shape.angle = std::atan2(uy, ux) * 180.0 / std::numbers::pi;
+    // Unmirrored, the columns run a quarter turn clockwise from the rows.
+    shape.mirrored = ux * vy - uy * vx < 0;
+    return shape;
+}
+
+double normalised(double degrees) {
+    while (degrees > 180) degrees -= 360;
+    while (degrees <= -180) degrees += 360;
+    return degrees;
+}
+
+double snapped(double degrees) {
+    double quarter = std::round(degrees / 90.0) * 90.0;
+    return std::fabs(degrees - quarter) <= kAngleTolerance ? quarter : degrees;
+}
+
+struct Placement {
+    double angle = 0;
+    SDL_RendererFlip flip = SDL_FLIP_NONE;
+};
+
+// A mirror is a vertical flip plus the rotation, or equally a horizontal flip plus
+// the rotation a half turn on: pick whichever turns less, so plain mirrored
+// sprites need no rotation at all.
+Placement placementFor(const Shape& shape) {
+    Placement placement;
+    placement.angle = snapped(normalised(shape.angle));
+    if (!shape.mirrored) return placement;
+    double turned = snapped(normalised(shape.angle + 180));
+    if (std::fabs(turned) < std::fabs(placement.angle)) {
+        placement.angle = turned;
+        placement.flip = SDL_FLIP_HORIZONTAL;
+    } else {
+        placement.flip = SDL_FLIP_VERTICAL;
+    }
+    return placement;
+}
+
+// The destination rectangle before rotation. Quarter turns snap their edges to
+// whole pixels so neighbouring quads meet without gaps or overlaps.
+SDL_FRect destinationFor(const Shape& shape, double angle, const SDL_FPoint p[4]) {
+    bool quarterTurn = std::fmod(std::fabs(angle), 90.0) == 0.0;
+    if (!quarterTurn) {
+        float cx = (p[0].x + p[2].x) / 2, cy = (p[0].y + p[2].y) / 2;
+        return {cx - shape.width / 2, cy - shape.height / 2, shape.width, shape.height};
+    }
+    float left = std::round(std::min(p[0].x, p[2].x)), right = std::round(std::max(p[0].x, p[2].x));
+    float top = std::round(std::min(p[0].y, p[2].y)), bottom = std::round(std::max(p[0].y, p[2].y));
+    bool sideways = std::fabs(angle) == 90.0;
+    float w = sideways ? bottom - top : right - left;
+    float h = sideways ? right - left : bottom - top;
+    float cx = (left + right) / 2, cy = (top + bottom) / 2;
+    return {cx - w / 2, cy - h / 2, w, h};
+}
+
+bool onBoundingCorners(const SDL_FPoint p[4]) {
+    float minX = p[0].x, maxX = p[0].x, minY = p[0].y, maxY = p[0].y;
+    for (int i = 1; i < 4; ++i) {
+        minX = std::min(minX, p[i].x);
+        maxX = std::max(maxX, p[i].x);
+        minY = std::min(minY, p[i].y);
+        maxY = std::max(maxY, p[i].y);
+    }
+    for (int i = 0; i < 4; ++i) {
+        bool onX = std::fabs(p[i].x - minX) <= kPixelTolerance ||
+                   std::fabs(p[i].x - maxX) <= kPixelTolerance;
+        bool onY = std::fabs(p[i].y - minY) <= kPixelTolerance ||
+                   std::fabs(p[i].y - maxY) <= kPixelTolerance;
+        if (!onX || !onY) return false;
+    }
+    return true;
+}
+
+SDL_Rect roundedBounds(const SDL_FPoint p[4]) {
+    float minX = p[0].x, maxX = p[0].x, minY = p[0].y, maxY = p[0].y;
+    for (int i = 1; i < 4; ++i) {
+        minX = std::min(minX, p[i].x);
+        maxX = std::max(maxX, p[i].x);
+        minY = std::min(minY, p[i].y);
+        maxY = std::max(maxY, p[i].y);
+    }
+    int left = static_cast<int>(std::lround(minX)), top = static_cast<int>(std::lround(minY));
+    return {left, top, static_cast<int>(std::lround(maxX)) - left,
+            static_cast<int>(std::lround(maxY)) - top};
+}
+
+// Draws a rectangular quad with one copy; false when it covers no pixel.
+bool copyRectangle(SDL_Renderer* renderer, SDL_Texture* texture, const SDL_Rect& source,
+                   const SDL_FPoint p[4], const Shape& shape) {
+    Placement placement = placementFor(shape);
+    SDL_FRect dst = destinationFor(shape, placement.angle, p);
+    if (dst.w <= 0 || dst.h <= 0) return false;  // thinner than a pixel: nothing to see
+    if (placement.angle == 0 && placement.flip == SDL_FLIP_NONE) {
+        SDL_RenderCopyF(renderer, texture, &source, &dst);
+    } else {
+        SDL_RenderCopyExF(renderer, texture, &source, &dst, placement.angle, nullptr,
+                          placement.flip);
+    }
+    return true;
+}
+
+SDL_Color sdlColor(Color4B c) { return {c.r, c.g, c.b, c.a}; }
+
+}  // namespace
+
+SdlRenderDevice::~SdlRenderDevice() { detach(); }
+
+void SdlRenderDevice::attach(SDL_Renderer* renderer, SDL_Surface* surface) {
+    detach();
+    renderer_ = renderer;
+    surface_ = surface;
+    updateOutputSize();
+}
+
+void SdlRenderDevice::detach() {
+    for (auto& [id, texture] : textures_) SDL_DestroyTexture(texture.handle);
+    textures_.clear();
+    clips_.clear();
+    renderer_ = nullptr;
+    surface_ = nullptr;
+    frameFinished_ = false;
+}
+
+void SdlRenderDevice::setDesignSize(Size designSize) {
+    if (designSize.width > 0 && designSize.height > 0) designSize_ = designSize;
+}
+
+TextureId SdlRenderDevice::createTexture(const Image& image) {
+    std::size_t expected = static_cast<std::size_t>(std::max(0, image.width)) *
+                           static_cast<std::size_t>(std::max(0, image.height)) * 4;
+    if (!renderer_ || image.empty() || image.rgba.size() != expected) return 0;
+    // RGBA32 names the byte order R,G,B,A whatever the machine's endianness.
+    SDL_Texture* handle = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32,
+                                            SDL_TEXTUREACCESS_STATIC, image.width, image.height);
+    if (!handle) return 0;
+    if (SDL_UpdateTexture(handle, nullptr, image.rgba.data(), image.width * 4) != 0) {
+        SDL_DestroyTexture(handle);
+        return 0;
+    }
+    SDL_SetTextureBlendMode(handle, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(handle, SDL_ScaleModeLinear);
+    textures_[++lastId_] = {handle, image.width, image.height};
+    return lastId_;
+}
+
+void SdlRenderDevice::destroyTexture(TextureId texture) {
+    auto found = textures_.find(texture);
+    if (found == textures_.end()) return;
+    SDL_DestroyTexture(found->second.handle);
+    textures_.erase(found);
+}
+
+void SdlRenderDevice::beginFrame(Color4B clear) {
+    calls_ = 0;
+    clips_.clear();
+    if (!renderer_) return;
+    updateOutputSize();
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    SDL_SetRenderDrawColor(renderer_, clear.r, clear.g, clear.b, clear.a);
+    SDL_RenderClear(renderer_);
+}
+
+void SdlRenderDevice::drawTexturedQuad(TextureId id, const Rect& source, const Vec2 corners[4],
+                                       Color4B modulate) {
+    if (!renderer_ || clippedAway()) return;
+    auto found = textures_.find(id);
+    if (found == textures_.end()) return;
+    const Texture& texture = found->second;
+    SDL_Rect src{static_cast<int>(std::lround(source.getMinX())),
+                 static_cast<int>(std::lround(source.getMinY())),
+                 static_cast<int>(std::lround(source.size.width)),
+                 static_cast<int>(std::lround(source.size.height))};
+    if (src.w <= 0 || src.h <= 0) return;
+    SDL_FPoint p[4];
+    cornersToPixels(corners, p);
+    Shape shape = classify(p);
+    if (shape.degenerate) return;
+    if (shape.rectangle) {
+        SDL_SetTextureColorMod(texture.handle, modulate.r, modulate.g, modulate.b);
+        SDL_SetTextureAlphaMod(texture.handle, modulate.a);
+        if (copyRectangle(renderer_, texture.handle, src, p, shape)) ++calls_;
+        return;
+    }
+    // A skewed quad: only triangles can draw it. The colour rides on the vertices.
+    float w = static_cast<float>(texture.width), h = static_cast<float>(texture.height);
+    float u0 = src.x / w, u1 = (src.x + src.w) / w, v0 = src.y / h, v1 = (src.y + src.h) / h;
+    SDL_FPoint uv[4] = {{u0, v1}, {u1, v1}, {u1, v0}, {u0, v0}};
+    SDL_SetTextureColorMod(texture.handle, 255, 255, 255);
+    SDL_SetTextureAlphaMod(texture.handle, 255);
+    drawGeometry(texture.handle, p, uv, modulate);
+    ++calls_;
+}
+
+void SdlRenderDevice::drawSolidQuad(const Vec2 corners[4], Color4B color) {
+    if (!renderer_ || clippedAway()) return;
+    SDL_FPoint p[4];
+    cornersToPixels(corners, p);
+    if (isParallelogram(p) && onBoundingCorners(p)) {
+        SDL_Rect bounds = roundedBounds(p);
+        if (bounds.w <= 0 || bounds.h <= 0) return;
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+        SDL_SetRenderDrawColor(renderer_, color.r, color.g, color.b, color.a);
+        SDL_RenderFillRect(renderer_, &bounds);
+    } else {
+        SDL_FPoint none[4] = {};
+        drawGeometry(nullptr, p, none, color);
+    }
+    ++calls_;
+}
+
+void SdlRenderDevice::drawGeometry(SDL_Texture* texture, const SDL_FPoint p[4],
+                                   const SDL_FPoint uv[4], Color4B color) {
+    SDL_Vertex vertices[4];
+    for (int i = 0; i < 4; ++i) vertices[i] = {p[i], sdlColor(color), uv[i]};
+    static const int kIndices[6] = {0, 1, 2, 0, 2, 3};
+    SDL_RenderGeometry(renderer_, texture, vertices, 4, kIndices, 6);
+}
+
+void SdlRenderDevice::pushClip(const Rect& designRect) {
+    SDL_FPoint topLeft = toPixels({designRect.getMinX(), designRect.getMaxY()});
+    SDL_FPoint bottomRight = toPixels({designRect.getMaxX(), designRect.getMinY()});
+    PixelRect clip{
+        static_cast<int>(std::lround(topLeft.x)), static_cast<int>(std::lround(topLeft.y)),
+        static_cast<int>(std::lround(bottomRight.x)), static_cast<int>(std::lround(bottomRight.y))};
+    if (!clips_.empty()) {
+        const PixelRect& outer = clips_.back();
+        clip = {std::max(clip.left, outer.left), std::max(clip.top, outer.top),
+                std::min(clip.right, outer.right), std::min(clip.bottom, outer.bottom)};
+    }
+    clips_.push_back(clip);
+    applyClip();
+}
+
+void SdlRenderDevice::popClip() {
+    if (clips_.empty()) return;
+    clips_.pop_back();
+    applyClip();
+}
+
+// An empty clip is never handed to SDL (which may read it as "no clip"): the
+// draws are skipped instead.
+void SdlRenderDevice::applyClip() {
+    if (!renderer_) return;
+    if (clips_.empty() || clips_.back().empty()) {
+        SDL_RenderSetClipRect(renderer_, nullptr);
+        return;
+    }
+    const PixelRect& clip = clips_.back();
+    SDL_Rect rect{clip.left, clip.top, clip.right - clip.left, clip.bottom - clip.top};
+    SDL_RenderSetClipRect(renderer_, &rect);
+}
+
+void SdlRenderDevice::endFrame() {
+    lastCalls_ = calls_;
+    if (!renderer_) return;
+    clips_.clear();
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    frameFinished_ = true;
+    if (surface_) {
+        SDL_RenderFlush(renderer_);
+    } else {
+        SDL_RenderPresent(renderer_);
+    }
+}
+
+Image SdlRenderDevice::readPixels() {
+    if (!renderer_ || !frameFinished_) return {};
+    return surface_ ? readSurface() : readTarget();
+}
+
+Image SdlRenderDevice::readSurface() const {
+    SDL_RenderFlush(renderer_);
+    Image image = Image::filled(surface_->w, surface_->h, colors::TRANSPARENT);
+    if (SDL_LockSurface(surface_) != 0) return {};
+    std::size_t row = static_cast<std::size_t>(surface_->w) * 4;
+    const auto* pixels = static_cast<const std::uint8_t*>(surface_->pixels);
+    for (int y = 0; y < surface_->h; ++y)
+        std::memcpy(&image.rgba[y * row], pixels + static_cast<std::size_t>(y) * surface_->pitch,
+                    row);
+    SDL_UnlockSurface(surface_);
+    return image;
+}
+
+Image SdlRenderDevice::readTarget() const {
+    int w = 0, h = 0;
+    if (SDL_GetRendererOutputSize(renderer_, &w, &h) != 0 || w <= 0 || h <= 0) return {};
+    Image image = Image::filled(w, h, colors::TRANSPARENT);
+    if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, image.rgba.data(),
+                             w * 4) != 0)
+        return {};
+    return image;
+}
+
+void SdlRenderDevice::updateOutputSize() {
+    if (!renderer_ || SDL_GetRendererOutputSize(renderer_, &outputWidth_, &outputHeight_) != 0) {
+        outputWidth_ = outputHeight_ = 0;
+    }
+}
+
+SDL_FPoint SdlRenderDevice::toPixels(Vec2 design) const {
+    float sx = outputWidth_ / designSize_.width;
+    float sy = outputHeight_ / designSize_.height;
+    return {design.x * sx, (designSize_.height - design.y) * sy};
+}
+
+void SdlRenderDevice::cornersToPixels(const Vec2 corners[4], SDL_FPoint out[4]) const {
+    for (int i = 0; i < 4; ++i) out[i] = toPixels(corners[i]);
+}
+
+}  // namespace eng::backend

@@ -1,0 +1,74 @@
+#pragma once
+// Draws engine quads with an SDL renderer, either a window's or one over an
+// offscreen surface. The design area is stretched over the output, each axis on
+// its own, recomputed every frame so a resized window just works.
+
+#include <SDL.h>
+
+#include <unordered_map>
+#include <vector>
+
+#include "backend/Backend.h"
+
+namespace eng::backend {
+
+class SdlRenderDevice : public RenderDevice {
+public:
+    ~SdlRenderDevice() override;
+
+    // Starts drawing with renderer (not owned). surface is the offscreen target
+    // read back by readPixels, or null for a window.
+    void attach(SDL_Renderer* renderer, SDL_Surface* surface);
+    // Destroys every texture and forgets the renderer; call before destroying it.
+    // Texture ids are never reused, so stale ids from before stay harmless.
+    void detach();
+
+    void setDesignSize(Size designSize) override;
+    // 0 for an empty or inconsistent image, or when nothing is attached.
+    TextureId createTexture(const Image& image) override;
+    void destroyTexture(TextureId texture) override;
+    void beginFrame(Color4B clear) override;
+    void drawTexturedQuad(TextureId texture, const Rect& source, const Vec2 corners[4],
+                          Color4B modulate) override;
+    void drawSolidQuad(const Vec2 corners[4], Color4B color) override;
+    void pushClip(const Rect& designRect) override;
+    void popClip() override;
+    void endFrame() override;
+    Image readPixels() override;
+    int drawCallsLastFrame() const override { return lastCalls_; }
+
+private:
+    struct Texture {
+        SDL_Texture* handle = nullptr;
+        int width = 0;
+        int height = 0;
+    };
+    struct PixelRect {
+        int left = 0, top = 0, right = 0, bottom = 0;
+        bool empty() const { return right <= left || bottom <= top; }
+    };
+
+    SDL_FPoint toPixels(Vec2 design) const;
+    void cornersToPixels(const Vec2 corners[4], SDL_FPoint out[4]) const;
+    void updateOutputSize();
+    void applyClip();
+    bool clippedAway() const { return !clips_.empty() && clips_.back().empty(); }
+    void drawGeometry(SDL_Texture* texture, const SDL_FPoint p[4], const SDL_FPoint uv[4],
+                      Color4B color);
+    Image readSurface() const;
+    Image readTarget() const;
+
+    SDL_Renderer* renderer_ = nullptr;
+    SDL_Surface* surface_ = nullptr;
+    Size designSize_{750, 1334};
+    int outputWidth_ = 0;
+    int outputHeight_ = 0;
+    std::unordered_map<TextureId, Texture> textures_;
+    TextureId lastId_ = 0;
+    std::vector<PixelRect> clips_;
+    int calls_ = 0;
+    int lastCalls_ = 0;
+    bool frameFinished_ = false;
+};
+
+}  // namespace eng::backend

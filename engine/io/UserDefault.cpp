@@ -1,0 +1,217 @@
+#include "io/UserDefault.h"
+
+#include <sys/stat.h>
+
+#include <bit>
+#include <cerrno>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+
+#include "io/AtomicFile.h"
+#include "io/FileUtils.h"
+
+namespace eng {
+
+namespace {
+
+std::string& storePathSlot() {
+    static std::string path;
+    return path;
+}
+
+UserDefault*& instanceSlot() {
+    static UserDefault* instance = nullptr;
+    return instance;
+}
+
+bool pathExists(const std::string& path) {
+    struct stat info;
+    return ::lstat(path.c_str(), &info) == 0;
+}
+
+enum class ReadResult { OK, MISSING, FAILED };
+
+ReadResult readFile(const std::string& path, std::string& bytes, std::string& reason) {
+    struct stat info;
+    if (::stat(path.c_str(), &info) != 0) {
+        // No file there at all, not even a folder on the way to it.
+        if (errno == ENOENT || errno == ENOTDIR) return ReadResult::MISSING;
+        reason = std::strerror(errno);
+        return ReadResult::FAILED;
+    }
+    if (!S_ISREG(info.st_mode)) {
+        reason = "not a regular file";
+        return ReadResult::FAILED;
+    }
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        reason = std::strerror(errno);
+        return ReadResult::FAILED;
+    }
+    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    if (in.bad()) {
+        reason = "read error";
+        return ReadResult::FAILED;
+    }
+    return ReadResult::OK;
+}
+
+// "<path>.broken-YYYYMMDD-HHMMSS", with "-N" added when that name is taken.
+std::string freeBrokenName(const std::string& path) {
+    std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
+    std::string base = path + ".broken-" + stamp;
+    std::string candidate = base;
+    for (int n = 1; pathExists(candidate); ++n) candidate = base + "-" + std::to_string(n);
+    return candidate;
+}
+
+// Same type and same bits: NaN equals itself, -0 differs from 0.
+bool sameStoredValue(const StoreValue& a, const StoreValue& b) {
+    if (a.index() != b.index()) return false;
+    if (const float* x = std::get_if<float>(&a)) {
+        return std::bit_cast<std::uint32_t>(*x) == std::bit_cast<std::uint32_t>(std::get<float>(b));
+    }
+    return a == b;
+}
+
+}  // namespace
+
+void UserDefault::setStorePath(const std::string& fullFilePath) {
+    storePathSlot() = fullFilePath;
+    if (instanceSlot() && instanceSlot()->path_ != fullFilePath) {
+        std::cerr << "store: new store path " << fullFilePath
+                  << " applies once the current store is destroyed\n";
+    }
+}
+
+const std::string& UserDefault::getStorePath() { return storePathSlot(); }
+
+UserDefault* UserDefault::getInstance() {
+    UserDefault*& instance = instanceSlot();
+    if (!instance) instance = new UserDefault(storePathSlot());
+    return instance;
+}
+
+void UserDefault::destroyInstance() {
+    UserDefault*& instance = instanceSlot();
+    delete instance;
+    instance = nullptr;
+}
+
+UserDefault::UserDefault(std::string path) : path_(std::move(path)) { load(); }
+
+void UserDefault::load() {
+    if (path_.empty()) return;
+    std::string bytes;
+    std::string reason;
+    switch (readFile(path_, bytes, reason)) {
+        case ReadResult::MISSING: return;  // first run
+        case ReadResult::FAILED: moveAsideBrokenFile(reason); return;
+        case ReadResult::OK: break;
+    }
+    if (!StoreFormat::decode(bytes, entries_, reason)) moveAsideBrokenFile(reason);
+}
+
+bool UserDefault::moveAsideBrokenFile(const std::string& reason) {
+    std::string aside = freeBrokenName(path_);
+    if (::rename(path_.c_str(), aside.c_str()) != 0) {
+        std::cerr << "store: " << path_ << " cannot be read (" << reason << ") nor moved aside to "
+                  << aside << " (" << std::strerror(errno)
+                  << "); starting empty and leaving it untouched\n";
+        brokenFileInTheWay_ = true;
+        return false;
+    }
+    std::cerr << "store: " << path_ << " cannot be read (" << reason << "); moved aside to "
+              << aside << " and starting empty\n";
+    brokenFileInTheWay_ = false;
+    return true;
+}
+
+template <typename T>
+T UserDefault::get(const std::string& key, T defaultValue) const {
+    auto it = entries_.find(key);
+    if (it == entries_.end()) return defaultValue;
+    const T* value = std::get_if<T>(&it->second);
+    return value ? *value : defaultValue;
+}
+
+int UserDefault::getIntegerForKey(const std::string& key, int defaultValue) const {
+    return get<int>(key, defaultValue);
+}
+
+bool UserDefault::getBoolForKey(const std::string& key, bool defaultValue) const {
+    return get<bool>(key, defaultValue);
+}
+
+float UserDefault::getFloatForKey(const std::string& key, float defaultValue) const {
+    return get<float>(key, defaultValue);
+}
+
+std::string UserDefault::getStringForKey(const std::string& key,
+                                         const std::string& defaultValue) const {
+    return get<std::string>(key, defaultValue);
+}
+
+void UserDefault::set(const std::string& key, StoreValue value) {
+    if (!StoreFormat::isValidKey(key)) {
+        // Escaped, so a key holding a line break still makes one line.
+        std::cerr << "store: key \"" << StoreFormat::escape(key)
+                  << "\" refused: keys are printable ASCII without spaces\n";
+        return;
+    }
+    auto it = entries_.find(key);
+    if (it != entries_.end()) {
+        if (sameStoredValue(it->second, value)) return;
+        it->second = std::move(value);
+    } else {
+        entries_.emplace(key, std::move(value));
+    }
+    dirty_ = true;
+}
+
+void UserDefault::setIntegerForKey(const std::string& key, int value) { set(key, value); }
+void UserDefault::setBoolForKey(const std::string& key, bool value) { set(key, value); }
+void UserDefault::setFloatForKey(const std::string& key, float value) { set(key, value); }
+
+void UserDefault::setStringForKey(const std::string& key, const std::string& value) {
+    set(key, value);
+}
+
+bool UserDefault::hasKey(const std::string& key) const { return entries_.count(key) != 0; }
+
+bool UserDefault::flush() {
+    if (!dirty_) return true;
+    if (path_.empty()) {
+        std::cerr << "store: no store path set; values are kept in memory only\n";
+        return false;
+    }
+    if (brokenFileInTheWay_ && !moveAsideBrokenFile("left from an earlier failed load")) {
+        return false;
+    }
+    std::string folder = FileUtils::directoryOf(path_);
+    std::string reason;
+    if (!folder.empty() && !FileUtils::createDirectories(folder, &reason)) {
+        std::cerr << "store: cannot save " << path_ << " (cannot create folder " << folder << ": "
+                  << reason << "); will retry at the next flush\n";
+        return false;
+    }
+    std::string error;
+    if (!AtomicFile::replace(path_, StoreFormat::encode(entries_), error)) {
+        std::cerr << "store: cannot save " << path_ << " (" << error
+                  << "); will retry at the next flush\n";
+        return false;
+    }
+    dirty_ = false;
+    return true;
+}
+
+}  // namespace eng

@@ -1,0 +1,232 @@
+#include "scene/Label.h"
+
+#include <algorithm>
+#include <cmath>
+#include <iostream>
+#include <set>
+
+#include "io/FileUtils.h"
+#include "scene/RenderContext.h"
+#include "scene/TextLayout.h"
+#include "scene/Texture2D.h"
+
+namespace eng {
+
+namespace {
+
+constexpr int kMaxPixelSize = 512;
+
+// A label is rebuilt often; a missing font would otherwise flood the log.
+void reportFontOnce(const std::string& fontFile, const std::string& problem) {
+    static std::set<std::string> reported;
+    if (reported.insert(fontFile).second) {
+        std::cerr << "Label: font \"" << fontFile << "\" " << problem << "; text not shown\n";
+    }
+}
+
+// Straight-alpha "over": outline margins of neighbouring lines overlap.
+Color4B blendOver(Color4B src, Color4B dst) {
+    if (src.a == 255 || dst.a == 0) return src;
+    if (src.a == 0) return dst;
+    int sa = src.a, da = dst.a * (255 - sa) / 255;
+    int outA = sa + da;
+    auto mix = [&](int s, int d) { return static_cast<std::uint8_t>((s * sa + d * da) / outA); };
+    return Color4B(mix(src.r, dst.r), mix(src.g, dst.g), mix(src.b, dst.b),
+                   static_cast<std::uint8_t>(outA));
+}
+
+void blit(const backend::Image& src, backend::Image& dst, int left, int top) {
+    for (int y = std::max(0, -top); y < src.height && top + y < dst.height; ++y) {
+        for (int x = std::max(0, -left); x < src.width && left + x < dst.width; ++x) {
+            Color4B s = src.pixel(x, y);
+            if (s.a == 0) continue;
+            dst.setPixel(left + x, top + y, blendOver(s, dst.pixel(left + x, top + y)));
+        }
+    }
+}
+
+}  // namespace
+
+Label* Label::createWithTTF(const std::string& text, const std::string& fontFile, float fontSize,
+                            const Size& dimensions, TextHAlignment hAlign, TextVAlignment vAlign) {
+    return createAutoreleased(new Label(), text, fontFile, fontSize, dimensions, hAlign, vAlign);
+}
+
+bool Label::init(const std::string& text, const std::string& fontFile, float fontSize,
+                 const Size& dimensions, TextHAlignment hAlign, TextVAlignment vAlign) {
+    if (!Node::init()) return false;
+    setAnchorPoint({0.5f, 0.5f});
+    // Labels on panels and buttons fade with them.
+    setCascadeOpacityEnabled(true);
+    text_ = text;
+    fontFile_ = fontFile;
+    fontSize_ = fontSize;
+    dimensions_ = Size(std::max(0.0f, dimensions.width), std::max(0.0f, dimensions.height));
+    hAlign_ = hAlign;
+    vAlign_ = vAlign;
+    openFont();
+    rebuild();
+    return true;
+}
+
+Label::~Label() { releaseAndNull(texture_); }
+
+void Label::setString(const std::string& text) {
+    if (text == text_) return;
+    text_ = text;
+    rebuild();
+}
+
+void Label::setFontFile(const std::string& fontFile) {
+    if (fontFile == fontFile_) return;
+    fontFile_ = fontFile;
+    openFont();
+    rebuild();
+}
+
+void Label::setFontSize(float fontSize) {
+    if (fontSize == fontSize_) return;
+    fontSize_ = fontSize;
+    openFont();
+    rebuild();
+}
+
+void Label::setTextColor(const Color4B& color) {
+    if (color == textColor_) return;
+    textColor_ = color;
+    rebuild();
+}
+
+void Label::enableOutline(const Color4B& color, int width) {
+    width = std::max(0, width);
+    if (color == outlineColor_ && width == outlineWidth_) return;
+    outlineColor_ = color;
+    outlineWidth_ = width;
+    rebuild();
+}
+
+void Label::disableOutline() { enableOutline(outlineColor_, 0); }
+
+void Label::setMaxLineWidth(float width) {
+    width = std::isfinite(width) ? std::max(0.0f, width) : 0.0f;
+    if (width == maxLineWidth_) return;
+    maxLineWidth_ = width;
+    rebuild();
+}
+
+void Label::setAlignment(TextHAlignment hAlign, TextVAlignment vAlign) {
+    if (hAlign == hAlign_ && vAlign == vAlign_) return;
+    hAlign_ = hAlign;
+    vAlign_ = vAlign;
+    rebuild();
+}
+
+void Label::setHorizontalAlignment(TextHAlignment hAlign) { setAlignment(hAlign, vAlign_); }
+
+void Label::setVerticalAlignment(TextVAlignment vAlign) { setAlignment(hAlign_, vAlign); }
+
+void Label::openFont() {
+    font_ = 0;
+    metrics_ = {};
+    if (!(fontSize_ >= 0.5f)) {
+        std::cerr << "Label: font size " << fontSize_ << " is not a size; text not shown\n";
+        return;
+    }
+    std::string path = FileUtils::getInstance()->fullPathForFilename(fontFile_);
+    if (path.empty()) {
+        reportFontOnce(fontFile_, "not found");
+        return;
+    }
+    auto pixels = static_cast<int>(std::lround(std::min(fontSize_, float(kMaxPixelSize))));
+    backend::TextRasterizer& text = backend::Backend::get().text();
+    font_ = text.openFont(path, pixels);
+    if (font_ == 0) {
+        reportFontOnce(fontFile_, "cannot be read");
+        return;
+    }
+    metrics_ = text.metrics(font_);
+}
+
+float Label::wrapWidth() const {
+    if (maxLineWidth_ > 0) return maxLineWidth_;
+    // A fixed box wraps its text so the outline still fits inside it.
+    if (dimensions_.width > 0) return std::max(1.0f, dimensions_.width - 2.0f * outlineWidth_);
+    return 0;
+}
+
+void Label::rebuild() {
+    lines_.clear();
+    releaseAndNull(texture_);
+    if (font_ == 0) {
+        setContentSize(Size());
+        return;
+    }
+    backend::TextRasterizer& text = backend::Backend::get().text();
+    lines_ = breakLines(text_, wrapWidth(),
+                        [&](const std::string& line) { return text.measureWidth(font_, line); });
+    std::vector<backend::Image> lineImages;
+    lineImages.reserve(lines_.size());
+    for (const std::string& line : lines_) {
+        lineImages.push_back(
+            text.renderLine(font_, line, textColor_, outlineWidth_, outlineColor_));
+    }
+    backend::Image canvas = compose(lineImages);
+    setContentSize(Size(static_cast<float>(canvas.width), static_cast<float>(canvas.height)));
+    if (!canvas.empty() && !lines_.empty()) {
+        texture_ = Texture2D::create(canvas);
+        if (texture_) texture_->retain();
+    }
+}
+
+backend::Image Label::compose(const std::vector<backend::Image>& lineImages) const {
+    int blockWidth = 0, blockHeight = 0;
+    if (!lineImages.empty()) {
+        blockHeight = static_cast<int>(lineImages.size()) * metrics_.lineSkip + 2 * outlineWidth_;
+    }
+    for (std::size_t i = 0; i < lineImages.size(); ++i) {
+        blockWidth = std::max(blockWidth, lineImages[i].width);
+        blockHeight =
+            std::max(blockHeight, static_cast<int>(i) * metrics_.lineSkip + lineImages[i].height);
+    }
+    int boxWidth =
+        dimensions_.width > 0 ? static_cast<int>(std::lround(dimensions_.width)) : blockWidth;
+    int boxHeight =
+        dimensions_.height > 0 ? static_cast<int>(std::lround(dimensions_.height)) : blockHeight;
+    if (boxWidth <= 0 || boxHeight <= 0) return {};
+    backend::Image canvas = backend::Image::filled(boxWidth, boxHeight, colors::TRANSPARENT);
+    int top = blockOffsetY(blockHeight, boxHeight);
+    for (std::size_t i = 0; i < lineImages.size(); ++i) {
+        const backend::Image& line = lineImages[i];
+        if (line.empty()) continue;
+        blit(line, canvas, lineOffsetX(line.width, boxWidth),
+             top + static_cast<int>(i) * metrics_.lineSkip);
+    }
+    return canvas;
+}
+
+int Label::lineOffsetX(int lineWidth, int boxWidth) const {
+    switch (hAlign_) {
+        case TextHAlignment::LEFT: return 0;
+        case TextHAlignment::CENTER: return (boxWidth - lineWidth) / 2;
+        case TextHAlignment::RIGHT: return boxWidth - lineWidth;
+    }
+    return 0;
+}
+
+int Label::blockOffsetY(int blockHeight, int boxHeight) const {
+    switch (vAlign_) {
+        case TextVAlignment::TOP: return 0;
+        case TextVAlignment::CENTER: return (boxHeight - blockHeight) / 2;
+        case TextVAlignment::BOTTOM: return boxHeight - blockHeight;
+    }
+    return 0;
+}
+
+void Label::draw(RenderContext& context, const AffineTransform& transform, std::uint8_t opacity) {
+    if (!texture_ || texture_->getId() == 0) return;
+    Rect whole(0, 0, contentSize_.width, contentSize_.height);
+    context.drawTexture(texture_->getId(), whole, whole, transform,
+                        Color4B(color_.r, color_.g, color_.b, opacity));
+}
+
+}  // namespace eng

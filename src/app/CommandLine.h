@@ -1,0 +1,26 @@
+#pragma once
+// The desktop executable's command line.
+
+#include <optional>
+#include <string>
+
+namespace cubetumble {
+
+struct LaunchOptions {
+    bool offscreen = false;
+    long frames = -1;  // quit after this many frames; -1 = until the window closes
+    bool fast = false;  // frames back to back with the fixed dt
+    std::string screenshot;
+    std::string dataDir;
+    std::string lang;
+    std::optional<unsigned> seed;
+};
+
+enum class CommandLineResult { RUN, HELP, VERSION, ERROR };
+
+// Parses argv into options; on ERROR, error holds a one-line reason.
+CommandLineResult parseCommandLine(int argc, const char* const* argv, LaunchOptions& options,
+                                   std::string& error);
+std::string usageText(const std::string& programName);
+
+}  // namespace cubetumble

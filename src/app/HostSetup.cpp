@@ -1,0 +1,76 @@
+#include "app/HostSetup.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <system_error>
+
+#include "audio/AudioEngine.h"
+#include "backend/sdl/SdlBackend.h"
+#include "core/Director.h"
+#include "core/View.h"
+#include "io/AnimationCache.h"
+#include "io/FileUtils.h"
+#include "io/SpriteFrameCache.h"
+#include "io/TextureCache.h"
+#include "io/UserDefault.h"
+#include "platform/Device.h"
+
+namespace cubetumble {
+
+namespace {
+std::string envOr(const char* name, const std::string& fallback) {
+    const char* value = std::getenv(name);
+    return value && *value ? value : fallback;
+}
+}  // namespace
+
+std::string resolveDataDir(const LaunchOptions& options) {
+    std::string fromEnv = envOr("CUBETUMBLE_DATA_DIR", "");
+    if (!fromEnv.empty()) return fromEnv;
+    if (!options.dataDir.empty()) return options.dataDir;
+    std::string xdg = envOr("XDG_DATA_HOME", "");
+    if (!xdg.empty()) return xdg + "/cubetumble";
+    return envOr("HOME", ".") + "/.local/share/cubetumble";
+}
+
+std::string findResourcesDir(const std::string& builtIn) {
+    std::error_code ec;
+    auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (!ec) {
+        auto beside = exe.parent_path() / "resources";
+        if (std::filesystem::is_directory(beside, ec)) return beside.string();
+    }
+    return builtIn;
+}
+
+std::string storeFileIn(const std::string& dataDir) { return dataDir + "/cubetumble.store"; }
+
+void configureHost(const LaunchOptions& options, const std::string& resourcesDir) {
+    eng::backend::Backend::install(eng::backend::createSdlBackend());
+    eng::backend::WindowOptions window;
+    window.designSize = eng::Size(750, 1334);
+    window.offscreen = options.offscreen;
+    // Offscreen frames are compared pixel for pixel: the same renderer everywhere.
+    window.softwareRenderer = options.offscreen;
+    eng::View::setLaunchOptions(window);
+
+    eng::FileUtils::getInstance()->setResourceRoot(resourcesDir);
+    eng::UserDefault::setStorePath(storeFileIn(resolveDataDir(options)));
+    eng::Device::setLanguageOverride(options.lang);
+    if (options.seed) std::srand(*options.seed);
+}
+
+void shutdownHost() {
+    eng::Director::destroyInstance();
+    eng::AudioEngine::end();
+    eng::AnimationCache::destroyInstance();
+    eng::SpriteFrameCache::destroyInstance();
+    eng::TextureCache::destroyInstance();
+    eng::UserDefault::destroyInstance();
+    eng::FileUtils::destroyInstance();
+    eng::Device::setLanguageOverride("");
+    eng::backend::Backend::get().host().close();
+    eng::backend::Backend::install(nullptr);
+}
+
+}  // namespace cubetumble

@@ -1,0 +1,29 @@
+#pragma once
+// Wiring the engine to the desktop: where resources and saved data live, which
+// backend draws, the language and the random seed. Shared by the executable
+// and the test driver so both start the game the same way.
+
+#include <string>
+
+#include "app/CommandLine.h"
+
+namespace cubetumble {
+
+// $CUBETUMBLE_DATA_DIR, else --data-dir, else $XDG_DATA_HOME/cubetumble, else
+// ~/.local/share/cubetumble.
+std::string resolveDataDir(const LaunchOptions& options);
+
+// resources/ beside the executable when it is there, else the build's folder.
+std::string findResourcesDir(const std::string& builtIn);
+
+// The store file inside the data folder.
+std::string storeFileIn(const std::string& dataDir);
+
+// Installs the SDL backend, points the file lookup at resourcesDir and the
+// store at the data folder, applies the language and the seed.
+void configureHost(const LaunchOptions& options, const std::string& resourcesDir);
+
+// Ends everything configureHost started: the director, caches, store, backend.
+void shutdownHost();
+
+}  // namespace cubetumble

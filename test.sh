@@ -1,0 +1,70 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds the release and sanitizer builds, runs every
+# test in both and a short offscreen run of the game. Exits non-zero when
+# anything fails.
+set -euo pipefail
+
+cd "$(dirname "${BASH_SOURCE[0]}")"
+
+jobs=$(nproc)
+passed=()
+failed=()
+
+# Runs one named step and records the outcome; returns its status.
+step() {
+    local name=$1
+    shift
+    echo "==> $name"
+    if "$@"; then
+        passed+=("$name")
+    else
+        failed+=("$name")
+        echo "==> FAILED: $name" >&2
+        return 1
+    fi
+}
+
+run_tests() {
+    ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
+        UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+        ctest --test-dir "build/$1" --output-on-failure --no-tests=error --timeout 600 -j "$jobs"
+}
+
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+
+# A PNG of the design size, 750 x 1334, read from its header.
+is_design_size_png() {
+    local file=$1 header
+    [[ -s $file ]] || return 1
+    header=$(od -An -tx1 -N24 "$file" | tr -d ' \n')
+    [[ ${header:0:16} == 89504e470d0a1a0a && ${header:32:16} == 000002ee00000536 ]]
+}
+
+smoke_run() {
+    local shot=$tmp/smoke.png
+    # Its own data folder, so the run leaves nothing in the user's.
+    CUBETUMBLE_DATA_DIR=$tmp/data build/release/cubetumble --offscreen --frames 30 --fast \
+        --data-dir "$tmp/data" --screenshot "$shot" || return 1
+    if ! is_design_size_png "$shot"; then
+        echo "smoke run: $shot is missing or not a 750 x 1334 PNG" >&2
+        return 1
+    fi
+}
+
+step "install packages" scripts/install-deps.sh || true
+if ((${#failed[@]} == 0)); then
+    if step "release build" scripts/build.sh release; then
+        step "release tests" run_tests release || true
+        step "smoke run" smoke_run || true
+    fi
+    if step "sanitizer build" scripts/build.sh asan; then
+        step "sanitizer tests" run_tests asan || true
+    fi
+fi
+
+if ((${#failed[@]} > 0)); then
+    echo "test.sh: FAILED: ${failed[*]} (passed: ${passed[*]:-none})"
+    exit 1
+fi
+echo "test.sh: all passed (${passed[*]})"

@@ -1,0 +1,61 @@
+// The executable's command line: every option, and a one-line error for each
+// kind of bad argument.
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "app/CommandLine.h"
+
+namespace {
+
+using cubetumble::CommandLineResult;
+using cubetumble::LaunchOptions;
+
+CommandLineResult parse(std::vector<const char*> args, LaunchOptions& options, std::string& error) {
+    args.insert(args.begin(), "cubetumble");
+    return cubetumble::parseCommandLine(static_cast<int>(args.size()), args.data(), options, error);
+}
+
+TEST(CommandLineTest, AcceptsEveryOption) {
+    LaunchOptions options;
+    std::string error;
+    ASSERT_EQ(parse({"--offscreen", "--frames", "60", "--fast", "--screenshot", "/tmp/s.png",
+                     "--data-dir", "/tmp/d", "--lang", "ko", "--seed", "42"},
+                    options, error),
+              CommandLineResult::RUN)
+        << error;
+    EXPECT_TRUE(options.offscreen);
+    EXPECT_TRUE(options.fast);
+    EXPECT_EQ(options.frames, 60);
+    EXPECT_EQ(options.screenshot, "/tmp/s.png");
+    EXPECT_EQ(options.dataDir, "/tmp/d");
+    EXPECT_EQ(options.lang, "ko");
+    ASSERT_TRUE(options.seed.has_value());
+    EXPECT_EQ(*options.seed, 42u);
+}
+
+TEST(CommandLineTest, HelpAndVersionWinOverTheRest) {
+    LaunchOptions options;
+    std::string error;
+    EXPECT_EQ(parse({"--offscreen", "--help"}, options, error), CommandLineResult::HELP);
+    EXPECT_EQ(parse({"--version"}, options, error), CommandLineResult::VERSION);
+}
+
+TEST(CommandLineTest, RejectsBadArgumentsWithOneLine) {
+    const std::vector<std::vector<const char*>> bad = {
+        {"--frames"},          {"--frames", "-3"},       {"--frames", "ten"},
+        {"--frames", "99999999999999"},                  {"--screenshot", "shot.jpg"},
+        {"--seed", "4294967296"}, {"--seed", "x"},       {"--lang", "klingon!"},
+        {"--data-dir", ""},    {"--window"},             {"offscreen"},
+    };
+    for (const auto& args : bad) {
+        LaunchOptions options;
+        std::string error;
+        EXPECT_EQ(parse(args, options, error), CommandLineResult::ERROR) << args.front();
+        EXPECT_FALSE(error.empty());
+        EXPECT_EQ(error.find('\n'), std::string::npos);
+    }
+}
+
+}  // namespace

@@ -1,0 +1,176 @@
+#include "TestDriver.h"
+
+#include <cstdlib>
+#include <filesystem>
+
+#include <gtest/gtest.h>
+
+#include "app/CommandLine.h"
+#include "app/HostSetup.h"
+#include "core/Director.h"
+#include "scene/Node.h"
+#include "scene/Scene.h"
+
+namespace testsupport {
+
+namespace {
+void collect(eng::Node* node, const std::function<bool(eng::Node*)>& match,
+             std::vector<eng::Node*>& out, bool firstOnly) {
+    if (firstOnly && !out.empty()) return;
+    if (match(node)) {
+        out.push_back(node);
+        if (firstOnly) return;
+    }
+    for (eng::Node* child : node->getChildren()) collect(child, match, out, firstOnly);
+}
+}  // namespace
+
+std::string makeTempDir(const std::string& prefix) {
+    std::string pattern = ::testing::TempDir() + "/" + prefix + "-XXXXXX";
+    std::vector<char> buffer(pattern.begin(), pattern.end());
+    buffer.push_back('\0');
+    const char* made = mkdtemp(buffer.data());
+    return made ? std::string(made) : std::string();
+}
+
+void removeTree(const std::string& path) {
+    std::error_code ec;
+    if (!path.empty()) std::filesystem::remove_all(path, ec);
+}
+
+TestDriver::TestDriver(AppFactory makeApp) : TestDriver(std::move(makeApp), Options()) {}
+
+TestDriver::TestDriver(AppFactory makeApp, Options options) {
+    dataDir_ = options.dataDir;
+    if (dataDir_.empty()) {
+        dataDir_ = makeTempDir("cubetumble-data");
+        ownsDataDir_ = true;
+    }
+    // The environment wins over everything, as for a player who sets it.
+    setenv("CUBETUMBLE_DATA_DIR", dataDir_.c_str(), 1);
+    cubetumble::LaunchOptions launch;
+    launch.offscreen = true;
+    launch.lang = options.lang;
+    launch.seed = options.seed;
+    cubetumble::configureHost(launch, TEST_RESOURCES_DIR);
+    eng::AudioEngine::setPlayLogEnabled(true);
+    eng::AudioEngine::clearPlayLog();
+    app_ = makeApp();
+    launched_ = app_ && app_->launch();
+    eng::Director::getInstance()->setDrawEnabled(false);
+}
+
+TestDriver::~TestDriver() {
+    eng::AudioEngine::clearPlayLog();
+    eng::AudioEngine::setPlayLogEnabled(false);
+    cubetumble::shutdownHost();
+    app_.reset();
+    unsetenv("CUBETUMBLE_DATA_DIR");
+    if (ownsDataDir_) removeTree(dataDir_);
+}
+
+void TestDriver::step(int frames) {
+    for (int i = 0; i < frames; ++i) eng::Director::getInstance()->mainLoop(kFrameDt);
+}
+
+void TestDriver::stepSeconds(double seconds) {
+    step(static_cast<int>(seconds / kFrameDt + 0.5));
+}
+
+void TestDriver::send(const eng::backend::InputEvent& event) {
+    if (app_) app_->handleInputEvent(event);
+}
+
+void TestDriver::touchDown(eng::Vec2 point, int id) {
+    send({eng::backend::InputEvent::Type::TOUCH_BEGAN, id, point, 0});
+}
+
+void TestDriver::touchMove(eng::Vec2 point, int id) {
+    send({eng::backend::InputEvent::Type::TOUCH_MOVED, id, point, 0});
+}
+
+void TestDriver::touchUp(eng::Vec2 point, int id) {
+    send({eng::backend::InputEvent::Type::TOUCH_ENDED, id, point, 0});
+}
+
+void TestDriver::tap(eng::Vec2 point) {
+    touchDown(point);
+    step();
+    touchUp(point);
+    step();
+}
+
+void TestDriver::swipe(eng::Vec2 from, eng::Vec2 to, int moves) {
+    touchDown(from);
+    step();
+    for (int i = 1; i <= moves; ++i) {
+        float t = static_cast<float>(i) / static_cast<float>(moves);
+        touchMove(from + (to - from) * t);
+        step();
+    }
+    touchUp(to);
+    step();
+}
+
+void TestDriver::keyDown(eng::KeyCode code) {
+    send({eng::backend::InputEvent::Type::KEY_DOWN, 0, {}, static_cast<int>(code)});
+}
+
+void TestDriver::keyUp(eng::KeyCode code) {
+    send({eng::backend::InputEvent::Type::KEY_UP, 0, {}, static_cast<int>(code)});
+}
+
+void TestDriver::pressKey(eng::KeyCode code) {
+    keyDown(code);
+    step();
+    keyUp(code);
+    step();
+}
+
+void TestDriver::sendToBackground() { send({eng::backend::InputEvent::Type::BACKGROUND, 0, {}, 0}); }
+
+void TestDriver::bringToForeground() { send({eng::backend::InputEvent::Type::FOREGROUND, 0, {}, 0}); }
+
+eng::Node* TestDriver::find(const std::function<bool(eng::Node*)>& match) const {
+    std::vector<eng::Node*> found;
+    if (eng::Scene* scene = eng::Director::getInstance()->getRunningScene()) {
+        collect(scene, match, found, true);
+    }
+    return found.empty() ? nullptr : found.front();
+}
+
+eng::Node* TestDriver::findByName(const std::string& name) const {
+    return find([&](eng::Node* n) { return n->getName() == name; });
+}
+
+eng::Node* TestDriver::findByTag(int tag) const {
+    return find([&](eng::Node* n) { return n->getTag() == tag; });
+}
+
+std::vector<eng::Node*> TestDriver::findAll(const std::function<bool(eng::Node*)>& match) const {
+    std::vector<eng::Node*> found;
+    if (eng::Scene* scene = eng::Director::getInstance()->getRunningScene()) {
+        collect(scene, match, found, false);
+    }
+    return found;
+}
+
+std::vector<std::string> TestDriver::playedSounds() const {
+    std::vector<std::string> paths;
+    for (const auto& record : eng::AudioEngine::playLog()) paths.push_back(record.path);
+    return paths;
+}
+
+void TestDriver::clearPlayedSounds() { eng::AudioEngine::clearPlayLog(); }
+
+eng::backend::Image TestDriver::capture() {
+    eng::Director::getInstance()->drawScene();
+    return eng::backend::Backend::get().render().readPixels();
+}
+
+bool TestDriver::screenshot(const std::string& path) {
+    std::string error;
+    return app_ && app_->writeScreenshot(path, error);
+}
+
+}  // namespace testsupport

@@ -1,0 +1,86 @@
+#pragma once
+// TestDriver: boots an application offscreen, as the executable does, with a
+// temporary data folder, and drives it frame by frame with a fixed dt. Touches
+// are given in design points (y up). Frames are stepped without drawing; a
+// capture or a screenshot draws the current frame.
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "audio/AudioEngine.h"
+#include "backend/Backend.h"
+#include "base/Types.h"
+#include "core/Application.h"
+#include "core/KeyCode.h"
+
+namespace eng {
+class Node;
+}
+
+namespace testsupport {
+
+inline constexpr float kFrameDt = 1.0f / 60.0f;
+
+class TestDriver {
+public:
+    using AppFactory = std::function<std::unique_ptr<eng::Application>()>;
+    struct Options {
+        std::string lang = "en";
+        unsigned seed = 1;
+        // Keep the data folder of an earlier driver (a restart of the process).
+        std::string dataDir;
+    };
+
+    explicit TestDriver(AppFactory makeApp);
+    TestDriver(AppFactory makeApp, Options options);
+    ~TestDriver();
+    TestDriver(const TestDriver&) = delete;
+    TestDriver& operator=(const TestDriver&) = delete;
+
+    bool launched() const { return launched_; }
+    const std::string& dataDir() const { return dataDir_; }
+
+    void step(int frames = 1);
+    void stepSeconds(double seconds);
+
+    void touchDown(eng::Vec2 point, int id = 0);
+    void touchMove(eng::Vec2 point, int id = 0);
+    void touchUp(eng::Vec2 point, int id = 0);
+    // Press and release at point, one frame apart.
+    void tap(eng::Vec2 point);
+    // Press at from, move in `moves` even steps to to, release there.
+    void swipe(eng::Vec2 from, eng::Vec2 to, int moves = 4);
+    void keyDown(eng::KeyCode code);
+    void keyUp(eng::KeyCode code);
+    void pressKey(eng::KeyCode code);
+    void sendToBackground();
+    void bringToForeground();
+
+    // Depth-first search of the running scene in drawing order.
+    eng::Node* find(const std::function<bool(eng::Node*)>& match) const;
+    eng::Node* findByName(const std::string& name) const;
+    eng::Node* findByTag(int tag) const;
+    std::vector<eng::Node*> findAll(const std::function<bool(eng::Node*)>& match) const;
+
+    std::vector<std::string> playedSounds() const;
+    void clearPlayedSounds();
+
+    eng::backend::Image capture();
+    bool screenshot(const std::string& path);
+
+private:
+    void send(const eng::backend::InputEvent& event);
+
+    std::unique_ptr<eng::Application> app_;
+    std::string dataDir_;
+    bool ownsDataDir_ = false;
+    bool launched_ = false;
+};
+
+// A fresh empty folder under the test temp dir.
+std::string makeTempDir(const std::string& prefix);
+void removeTree(const std::string& path);
+
+}  // namespace testsupport
