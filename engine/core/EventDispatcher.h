@@ -2,7 +2,8 @@
 // EventDispatcher: hands touches and keys to listeners. Order: fixed-priority
 // listeners below 0 (lowest first), then scene-graph listeners front-most node
 // first (the reverse of drawing order), then fixed priorities above 0.
-// Listeners added or removed while an event is handed out take effect after it.
+// A listener added while an event is handed out hears from the next event on;
+// one removed meanwhile hears nothing more, and is released after the walk.
 
 #include <map>
 #include <unordered_map>

@@ -56,7 +56,9 @@ void Scheduler::unscheduleAll() {
     for (auto* list : {&timers_, &pendingTimers_}) {
         for (Timer& t : *list) t.removed = true;
     }
-    for (Update& u : updates_) u.removed = true;
+    for (auto* list : {&updates_, &pendingUpdates_}) {
+        for (Update& u : *list) u.removed = true;
+    }
     pausedTargets_.clear();
     if (!updating_) sweep();
 }
@@ -73,17 +75,28 @@ bool Scheduler::isScheduled(const std::string& key, const void* target) const {
 void Scheduler::scheduleUpdate(std::function<void(float)> update, const void* target, int priority,
                                bool paused) {
     unscheduleUpdate(target);
-    if (!updating_) sweep();
+    if (paused) pausedTargets_[target] = true;
     Update entry{std::move(update), target, priority, false};
-    auto at = std::upper_bound(updates_.begin(), updates_.end(), priority,
+    // Hooks added during an update join after it, like timers.
+    if (updating_) {
+        pendingUpdates_.push_back(std::move(entry));
+        return;
+    }
+    sweep();
+    insertUpdate(std::move(entry));
+}
+
+void Scheduler::insertUpdate(Update entry) {
+    auto at = std::upper_bound(updates_.begin(), updates_.end(), entry.priority,
                                [](int p, const Update& u) { return p < u.priority; });
     updates_.insert(at, std::move(entry));
-    if (paused) pausedTargets_[target] = true;
 }
 
 void Scheduler::unscheduleUpdate(const void* target) {
-    for (Update& u : updates_) {
-        if (u.target == target) u.removed = true;
+    for (auto* list : {&updates_, &pendingUpdates_}) {
+        for (Update& u : *list) {
+            if (u.target == target) u.removed = true;
+        }
     }
 }
 
@@ -138,6 +151,11 @@ void Scheduler::sweep() {
         if (!t.removed) timers_.push_back(std::move(t));
     }
     pendingTimers_.clear();
+    std::vector<Update> joining;
+    joining.swap(pendingUpdates_);
+    for (Update& u : joining) {
+        if (!u.removed) insertUpdate(std::move(u));
+    }
 }
 
 }  // namespace eng

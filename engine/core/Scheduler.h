@@ -75,10 +75,12 @@ private:
     bool paused(const void* target) const;
     void fire(Timer& timer);
     void sweep();
+    void insertUpdate(Update entry);
 
     std::vector<Timer> timers_;
     std::vector<Timer> pendingTimers_;
     std::vector<Update> updates_;
+    std::vector<Update> pendingUpdates_;
     std::unordered_map<const void*, bool> pausedTargets_;
     float timeScale_ = 1.0f;
     bool updating_ = false;

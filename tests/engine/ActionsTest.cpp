@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <functional>
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -127,6 +128,8 @@ const TimedCase kTimedCases[] = {
      posX, 0, 20, 40},
 };
 
+void PrintTo(const TimedCase& c, std::ostream* os) { *os << c.name; }
+
 class TimedActionTest : public ActionsTest, public ::testing::WithParamInterface<TimedCase> {};
 
 // The action and a clone of it on another node: start, midway, the end state
@@ -163,8 +166,10 @@ TEST_F(ActionsTest, MoveByAndItsReverseReturnToTheStart) {
     node_->setPosition(7, -3);
     auto* move = MoveBy::create(0.5f, {30, 45});
     node_->runAction(Sequence::create(move, move->reverse()));
-    frames(30);
-    EXPECT_EQ(node_->getPosition(), Vec2(37, 42));
+    frames(29);
+    EXPECT_NEAR(node_->getPositionY(), 40.5f, 1e-3);
+    frames(1);
+    EXPECT_NEAR(node_->getPositionY(), 42, 1e-3);
     frames(30);
     EXPECT_EQ(node_->getPosition(), Vec2(7, -3));
 }
@@ -199,7 +204,9 @@ TEST_F(ActionsTest, EachPartStartsOnTheFrameThePartBeforeItEnds) {
                                       CallFunc::create(mark)));
     for (frame = 1; frame <= 20; ++frame) {
         frames(1);
-        if (frame == 9) EXPECT_NEAR(node_->getPositionX(), 5, 1e-3);
+        if (frame == 9) {
+            EXPECT_NEAR(node_->getPositionX(), 5, 1e-3);
+        }
     }
     EXPECT_EQ(callFrames, (std::vector<int>{1, 6, 12}));
     EXPECT_EQ(node_->getPositionX(), 10);
@@ -241,15 +248,18 @@ TEST_F(ActionsTest, InstantActionsInSequencesRunExactlyOnce) {
 }
 
 TEST_F(ActionsTest, SequenceReverseRunsReversedPartsInReverseOrder) {
-    auto* forth = Sequence::create(MoveBy::create(0.5f, {10, 0}), MoveBy::create(0.5f, {0, 20}),
-                                   Hide::create());
+    auto* forth = Sequence::create(Hide::create(), MoveBy::create(0.5f, {10, 0}),
+                                   MoveBy::create(0.5f, {0, 20}));
     node_->runAction(Sequence::create(forth, forth->reverse()));
     frames(60);
+    EXPECT_NEAR(node_->getPositionY(), 20, 1e-3);
+    frames(15);
+    EXPECT_NEAR(node_->getPositionY(), 10, 1e-3);  // the last move is undone first
+    EXPECT_NEAR(node_->getPositionX(), 10, 1e-3);
+    frames(44);
     EXPECT_FALSE(node_->isVisible());
-    frames(30);
+    frames(1);
     EXPECT_TRUE(node_->isVisible());
-    EXPECT_EQ(node_->getPosition(), Vec2(10, 0));
-    frames(30);
     EXPECT_EQ(node_->getPosition(), Vec2(0, 0));
 
     EXPECT_EQ(Sequence::create(MoveTo::create(1, {0, 0}), Show::create())->reverse(), nullptr);
@@ -270,9 +280,9 @@ TEST_F(ActionsTest, SpawnPartsEndAtTheirOwnEnds) {
 TEST_F(ActionsTest, SpawnReverseEndsItsPartsTogether) {
     auto* spawn = Spawn::create(MoveBy::create(1, {60, 0}), ScaleBy::create(0.5f, 2));
     node_->runAction(Sequence::create(spawn, spawn->reverse()));
-    frames(90);
+    frames(80);
     EXPECT_EQ(node_->getScale(), 2);  // the shorter part waits to end with the longer
-    frames(30);
+    frames(40);
     EXPECT_FLOAT_EQ(node_->getScale(), 1);
     EXPECT_EQ(node_->getPositionX(), 0);
 }

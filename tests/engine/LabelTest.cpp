@@ -67,6 +67,8 @@ const BreakCase kBreakCases[] = {
       "bc"}},
 };
 
+void PrintTo(const BreakCase& c, std::ostream* os) { *os << c.name; }
+
 class BreakLinesTest : public ::testing::TestWithParam<BreakCase> {};
 
 TEST_P(BreakLinesTest, Breaks) {

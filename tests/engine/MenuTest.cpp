@@ -1,6 +1,7 @@
 // Menus and their items: row and column layout, pressing by touch (tap, drag
 // off, sliding between items), what a menu refuses to take, the toggle, the
-// sprite and label looks, and menus that go away in the middle of a press.
+// sprite and label looks, menus that go away in the middle of a press, and
+// the check box.
 
 #include <gtest/gtest.h>
 
@@ -10,8 +11,13 @@
 #include "core/Director.h"
 #include "core/EventDispatcher.h"
 #include "core/EventListener.h"
+#include "io/SpriteFrameCache.h"
 #include "scene/Layer.h"
 #include "scene/Scene.h"
+#include "scene/Sprite.h"
+#include "scene/SpriteFrame.h"
+#include "scene/Texture2D.h"
+#include "ui/CheckBox.h"
 #include "ui/Menu.h"
 #include "ui/MenuItem.h"
 #include "ui/MenuItemLabel.h"
@@ -354,6 +360,54 @@ TEST_F(MenuTest, MenuRemovedOrHiddenMidPressActivatesNothing) {
     input().dispatchTouchMoved(2, at + Vec2(5, 0));
     input().dispatchTouchEnded(2, at);
     EXPECT_EQ(calls, 0);
+}
+
+// --- check box -----------------------------------------------------------------
+
+TEST_F(MenuTest, CheckBoxTogglesOnAReleaseInsideItsBox) {
+    auto* frames = eng::SpriteFrameCache::getInstance();
+    auto* texture = eng::Texture2D::create(eng::backend::Image::filled(60, 40, {90, 90, 90, 255}));
+    frames->addSpriteFrame(eng::SpriteFrame::create(texture, {0, 0, 60, 40}), "test-box");
+    frames->addSpriteFrame(eng::SpriteFrame::create(texture, {0, 0, 30, 30}), "test-tick");
+    auto* box = eng::CheckBox::create("test-box", "test-tick");
+    box->setPosition(kMenuAt);
+    scene_->addChild(box);
+    std::vector<eng::CheckBox::EventType> events;
+    box->addEventListener([&](Ref* sender, eng::CheckBox::EventType type) {
+        EXPECT_EQ(sender, box);
+        events.push_back(type);
+    });
+    int* behind = countTouchesBehind();
+    EXPECT_EQ(box->getContentSize(), Size(60, 40));
+    EXPECT_FALSE(box->getCross()->isVisible());
+
+    tap(kMenuAt + Vec2(29, -19));
+    EXPECT_TRUE(box->isSelected());
+    EXPECT_TRUE(box->getCross()->isVisible());
+    tap(kMenuAt);
+    EXPECT_FALSE(box->isSelected());
+    using Type = eng::CheckBox::EventType;
+    EXPECT_EQ(events, (std::vector<Type>{Type::SELECTED, Type::UNSELECTED}));
+    EXPECT_EQ(*behind, 0);
+
+    input().dispatchTouchBegan(1, kMenuAt);
+    input().dispatchTouchEnded(1, kMenuAt + Vec2(0, 100));  // lifted outside
+    box->setSelected(true);                                 // set by code: no event
+    EXPECT_EQ(events.size(), 2u);
+    EXPECT_TRUE(box->getCross()->isVisible());
+
+    box->setEnabled(false);
+    tap(kMenuAt);
+    box->setEnabled(true);
+    tap(kMenuAt + Vec2(31, 0));  // outside the box
+    scene_->setVisible(false);
+    tap(kMenuAt);
+    EXPECT_EQ(*behind, 3) << "refused touches go to the listener behind";
+    EXPECT_EQ(events.size(), 2u);
+    EXPECT_TRUE(box->isSelected());
+
+    frames->removeSpriteFrameByName("test-box");
+    frames->removeSpriteFrameByName("test-tick");
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -73,6 +74,8 @@ const TimingCase kTimingCases[] = {
     {"RepeatTwiceIsThreeCalls", 0.1f, 2, 0, 120, {6, 12, 18}},
     {"Once", 0, 0, 0.25f, 60, {15}},
 };
+
+void PrintTo(const TimingCase& c, std::ostream* os) { *os << c.name; }
 
 class SchedulerTimingTest : public SchedulerTest,
                             public ::testing::WithParamInterface<TimingCase> {};

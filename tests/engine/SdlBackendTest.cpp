@@ -330,24 +330,64 @@ TEST_F(SdlBackendTest, BadTexturesAndClosedHostsDrawNothingAndDoNotCrash) {
     EXPECT_EQ(at(render().readPixels(), {15, 15}), kGreen);
 }
 
-TEST(SdlHostTest, NoDisplayFailsWithAClearMessage) {
-    const char* previous = std::getenv("SDL_VIDEODRIVER");
-    std::string saved = previous ? previous : "";
-    setenv("SDL_VIDEODRIVER", "no-such-video-driver", 1);
-    auto backend = eng::backend::createSdlBackend();
-    eng::backend::WindowOptions options;
-    options.title = "test";
+// Window mode, on SDL's dummy video driver where no real display is needed.
+class SdlWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const char* previous = std::getenv("SDL_VIDEODRIVER");
+        hadDriver_ = previous != nullptr;
+        if (previous) savedDriver_ = previous;
+        backend_ = eng::backend::createSdlBackend();
+    }
+    void TearDown() override {
+        backend_->host().close();
+        if (hadDriver_)
+            setenv("SDL_VIDEODRIVER", savedDriver_.c_str(), 1);
+        else
+            unsetenv("SDL_VIDEODRIVER");
+    }
+    bool open(const char* driver, std::string& error) {
+        setenv("SDL_VIDEODRIVER", driver, 1);
+        eng::backend::WindowOptions options;
+        options.title = "test";
+        options.softwareRenderer = true;
+        return backend_->host().open(options, error);
+    }
+    std::unique_ptr<eng::backend::Backend> backend_;
+    bool hadDriver_ = false;
+    std::string savedDriver_;
+};
+
+TEST_F(SdlWindowTest, NoDisplayFailsWithAClearMessage) {
     std::string error;
-    EXPECT_FALSE(backend->host().open(options, error));
+    EXPECT_FALSE(open("no-such-video-driver", error));
     EXPECT_EQ(error.rfind("no display could be opened (", 0), 0u) << error;
     EXPECT_EQ(error.back(), ')') << error;
     InputEvent event;
-    EXPECT_FALSE(backend->host().pollEvent(event));
-    backend->host().close();
-    if (previous)
-        setenv("SDL_VIDEODRIVER", saved.c_str(), 1);
-    else
-        unsetenv("SDL_VIDEODRIVER");
+    EXPECT_FALSE(backend_->host().pollEvent(event));
+}
+
+TEST_F(SdlWindowTest, PortraitWindowGetsTheDesignStretchedOverIt) {
+    std::string error;
+    ASSERT_TRUE(open("dummy", error)) << error;
+    eng::backend::RenderDevice& render = backend_->render();
+    render.beginFrame(kClear);
+    Vec2 quarter[4];
+    cornersOf(Rect(0, 0, 375, 667), quarter);  // the bottom-left quarter of the design
+    render.drawSolidQuad(quarter, kRed);
+    render.endFrame();
+    Image frame = render.readPixels();
+    ASSERT_FALSE(frame.empty());
+    EXPECT_LE(frame.height, 1334);
+    EXPECT_NEAR(frame.width, frame.height * 750.0 / 1334.0, 1.0);
+    EXPECT_EQ(frame.pixel(1, frame.height - 2), kRed);
+    EXPECT_EQ(frame.pixel(frame.width / 2 - 2, frame.height / 2 + 2), kRed);
+    EXPECT_EQ(frame.pixel(frame.width / 2 + 2, frame.height / 2 + 2), kClear);
+    EXPECT_EQ(frame.pixel(frame.width / 2 - 2, frame.height / 2 - 2), kClear);
+    InputEvent event;
+    for (int i = 0; i < 100 && backend_->host().pollEvent(event); ++i) {
+    }
+    EXPECT_FALSE(backend_->host().pollEvent(event)) << "nothing happens to a dummy window";
 }
 
 // --- image files -----------------------------------------------------------------

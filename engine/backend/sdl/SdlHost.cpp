@@ -27,6 +27,17 @@ int usableDisplayHeight(int fallback) {
     return fallback;
 }
 
+// With no display SDL falls back to drivers that draw nowhere; a window there
+// would run unseen, so it only counts when someone asked for that driver.
+// Returns that driver's name, or "" when the display is real or was asked for.
+std::string unaskedHeadlessDriver() {
+    const char* current = SDL_GetCurrentVideoDriver();
+    std::string name = current ? current : "";
+    if (name != "offscreen" && name != "dummy") return "";
+    const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+    return asked && std::string(asked).find(name) != std::string::npos ? "" : name;
+}
+
 std::string failure(const char* what) { return std::string(what) + " (" + SDL_GetError() + ")"; }
 
 }  // namespace
@@ -76,6 +87,11 @@ bool SdlHost::openWindow(const WindowOptions& options, std::string& error) {
         return false;
     }
     videoStarted_ = true;
+    std::string headless = unaskedHeadlessDriver();
+    if (!headless.empty()) {
+        error = "no display could be opened (only SDL's " + headless + " video driver is here)";
+        return false;
+    }
     // Controllers are a bonus: the game runs without them.
     controllersStarted_ = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
 
