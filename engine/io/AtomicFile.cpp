@@ -31,7 +31,7 @@ bool AtomicFile::writeAll(int fd, std::string_view bytes) {
 
 bool AtomicFile::syncFolderOf(const std::string& path) {
     std::string folder = FileUtils::directoryOf(path);
-    if (folder.empty()) folder = ".";
+    if (folder.empty()) folder.assign(1, '.');
     int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return false;
     // Some file systems cannot sync a folder at all; the rename stands there anyway.

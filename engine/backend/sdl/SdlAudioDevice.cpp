@@ -80,7 +80,8 @@ int SdlAudioDevice::play(const std::string& path, bool loop, float volume) {
     int channel = freeChannel();
     if (channel < 0) return -1;
     // The volume is set before the start so no sample plays at the old one.
-    Mix_Volume(channel, static_cast<int>(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME));
+    float level = volume > 0 ? std::min(volume, 1.0f) : 0.0f;  // NaN is silence
+    Mix_Volume(channel, static_cast<int>(level * MIX_MAX_VOLUME));
     if (Mix_PlayChannel(channel, chunk, loop ? -1 : 0) != channel) return -1;
     int handle = nextHandle_++;
     owners_[static_cast<std::size_t>(channel)] = handle;

@@ -181,7 +181,7 @@ double SdlHost::nowSeconds() {
 }
 
 void SdlHost::sleepSeconds(double seconds) {
-    if (seconds <= 0) return;
+    if (!(seconds > 0)) return;  // also refuses NaN
     SDL_Delay(static_cast<Uint32>(std::lround(std::min(seconds, 60.0) * 1000)));
 }
 

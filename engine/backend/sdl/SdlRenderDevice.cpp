@@ -28,6 +28,13 @@ bool samePoint(float ax, float ay, float bx, float by) {
     return std::fabs(ax - bx) <= kPixelTolerance && std::fabs(ay - by) <= kPixelTolerance;
 }
 
+// Corners from a broken transform (NaN, infinity) are never handed to SDL.
+bool allFinite(const SDL_FPoint p[4]) {
+    for (int i = 0; i < 4; ++i)
+        if (!std::isfinite(p[i].x) || !std::isfinite(p[i].y)) return false;
+    return true;
+}
+
 bool isParallelogram(const SDL_FPoint p[4]) {
     return samePoint(p[0].x + p[2].x, p[0].y + p[2].y, p[1].x + p[3].x, p[1].y + p[3].y);
 }
@@ -39,7 +46,7 @@ Shape classify(const SDL_FPoint p[4]) {
     float vx = p[0].x - p[3].x, vy = p[0].y - p[3].y;  // and its columns run down this way
     shape.width = std::hypot(ux, uy);
     shape.height = std::hypot(vx, vy);
-    if (shape.width < kPixelTolerance || shape.height < kPixelTolerance) {
+    if (!allFinite(p) || shape.width < kPixelTolerance || shape.height < kPixelTolerance) {
         shape.degenerate = true;
         return shape;
     }
@@ -243,6 +250,7 @@ void SdlRenderDevice::drawSolidQuad(const Vec2 corners[4], Color4B color) {
     if (!renderer_ || clippedAway()) return;
     SDL_FPoint p[4];
     cornersToPixels(corners, p);
+    if (!allFinite(p)) return;
     if (isParallelogram(p) && onBoundingCorners(p)) {
         SDL_Rect bounds = roundedBounds(p);
         if (bounds.w <= 0 || bounds.h <= 0) return;
