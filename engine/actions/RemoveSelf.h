@@ -1,6 +1,7 @@
 #pragma once
-// RemoveSelf: removes the target from its parent with clean-up, at once, which
-// also stops the target's other actions. Typically the last step of a sequence.
+// RemoveSelf: removes the target from its parent with clean-up, at once. The
+// clean-up stops all the target's actions, the sequence holding this one
+// included, so nothing after it in that sequence runs: make it the last step.
 
 #include "actions/Action.h"
 

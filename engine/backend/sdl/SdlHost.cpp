@@ -38,6 +38,16 @@ std::string unaskedHeadlessDriver() {
     return asked && std::string(asked).find(name) != std::string::npos ? "" : name;
 }
 
+// As tall as fits (a share of the usable display, never above the design
+// height), as wide as the design's proportions then allow.
+SDL_Point portraitWindowSize(Size design) {
+    int usable = usableDisplayHeight(static_cast<int>(design.height));
+    double height = std::min<double>(design.height, std::floor(usable * kDisplayShare));
+    int h = std::max(1, static_cast<int>(height));
+    int w = std::max(1, static_cast<int>(std::lround(h * design.width / design.height)));
+    return {w, h};
+}
+
 std::string failure(const char* what) { return std::string(what) + " (" + SDL_GetError() + ")"; }
 
 }  // namespace
@@ -95,15 +105,10 @@ bool SdlHost::openWindow(const WindowOptions& options, std::string& error) {
     // Controllers are a bonus: the game runs without them.
     controllersStarted_ = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
 
-    Size design = validDesignSize(options.designSize);
-    int height = static_cast<int>(std::min<double>(
-        design.height,
-        std::floor(usableDisplayHeight(static_cast<int>(design.height)) * kDisplayShare)));
-    height = std::max(height, 1);
-    int width = std::max(1, static_cast<int>(std::lround(height * design.width / design.height)));
+    SDL_Point size = portraitWindowSize(validDesignSize(options.designSize));
     window_ =
         SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                         width, height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+                         size.x, size.y, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!window_) {
         error = failure("no display could be opened");
         return false;

@@ -91,6 +91,40 @@ Placement placementFor(const Shape& shape) {
     return placement;
 }
 
+struct Bounds {
+    float minX, maxX, minY, maxY;
+};
+
+Bounds boundsOf(const SDL_FPoint p[4]) {
+    Bounds b{p[0].x, p[0].x, p[0].y, p[0].y};
+    for (int i = 1; i < 4; ++i) {
+        b.minX = std::min(b.minX, p[i].x);
+        b.maxX = std::max(b.maxX, p[i].x);
+        b.minY = std::min(b.minY, p[i].y);
+        b.maxY = std::max(b.maxY, p[i].y);
+    }
+    return b;
+}
+
+bool onBoundingCorners(const SDL_FPoint p[4]) {
+    Bounds b = boundsOf(p);
+    auto near = [](float v, float edge) { return std::fabs(v - edge) <= kPixelTolerance; };
+    for (int i = 0; i < 4; ++i) {
+        bool onX = near(p[i].x, b.minX) || near(p[i].x, b.maxX);
+        bool onY = near(p[i].y, b.minY) || near(p[i].y, b.maxY);
+        if (!onX || !onY) return false;
+    }
+    return true;
+}
+
+// Edges snapped to whole pixels, so quads that share an edge share it exactly.
+SDL_Rect roundedBounds(const SDL_FPoint p[4]) {
+    Bounds b = boundsOf(p);
+    int left = static_cast<int>(std::lround(b.minX)), top = static_cast<int>(std::lround(b.minY));
+    return {left, top, static_cast<int>(std::lround(b.maxX)) - left,
+            static_cast<int>(std::lround(b.maxY)) - top};
+}
+
 // The destination rectangle before rotation. Quarter turns snap their edges to
 // whole pixels so neighbouring quads meet without gaps or overlaps.
 SDL_FRect destinationFor(const Shape& shape, double angle, const SDL_FPoint p[4]) {
@@ -99,44 +133,12 @@ SDL_FRect destinationFor(const Shape& shape, double angle, const SDL_FPoint p[4]
         float cx = (p[0].x + p[2].x) / 2, cy = (p[0].y + p[2].y) / 2;
         return {cx - shape.width / 2, cy - shape.height / 2, shape.width, shape.height};
     }
-    float left = std::round(std::min(p[0].x, p[2].x)), right = std::round(std::max(p[0].x, p[2].x));
-    float top = std::round(std::min(p[0].y, p[2].y)), bottom = std::round(std::max(p[0].y, p[2].y));
+    SDL_Rect r = roundedBounds(p);
     bool sideways = std::fabs(angle) == 90.0;
-    float w = sideways ? bottom - top : right - left;
-    float h = sideways ? right - left : bottom - top;
-    float cx = (left + right) / 2, cy = (top + bottom) / 2;
+    float w = static_cast<float>(sideways ? r.h : r.w);
+    float h = static_cast<float>(sideways ? r.w : r.h);
+    float cx = r.x + r.w / 2.0f, cy = r.y + r.h / 2.0f;
     return {cx - w / 2, cy - h / 2, w, h};
-}
-
-bool onBoundingCorners(const SDL_FPoint p[4]) {
-    float minX = p[0].x, maxX = p[0].x, minY = p[0].y, maxY = p[0].y;
-    for (int i = 1; i < 4; ++i) {
-        minX = std::min(minX, p[i].x);
-        maxX = std::max(maxX, p[i].x);
-        minY = std::min(minY, p[i].y);
-        maxY = std::max(maxY, p[i].y);
-    }
-    for (int i = 0; i < 4; ++i) {
-        bool onX = std::fabs(p[i].x - minX) <= kPixelTolerance ||
-                   std::fabs(p[i].x - maxX) <= kPixelTolerance;
-        bool onY = std::fabs(p[i].y - minY) <= kPixelTolerance ||
-                   std::fabs(p[i].y - maxY) <= kPixelTolerance;
-        if (!onX || !onY) return false;
-    }
-    return true;
-}
-
-SDL_Rect roundedBounds(const SDL_FPoint p[4]) {
-    float minX = p[0].x, maxX = p[0].x, minY = p[0].y, maxY = p[0].y;
-    for (int i = 1; i < 4; ++i) {
-        minX = std::min(minX, p[i].x);
-        maxX = std::max(maxX, p[i].x);
-        minY = std::min(minY, p[i].y);
-        maxY = std::max(maxY, p[i].y);
-    }
-    int left = static_cast<int>(std::lround(minX)), top = static_cast<int>(std::lround(minY));
-    return {left, top, static_cast<int>(std::lround(maxX)) - left,
-            static_cast<int>(std::lround(maxY)) - top};
 }
 
 // Draws a rectangular quad with one copy; false when it covers no pixel.

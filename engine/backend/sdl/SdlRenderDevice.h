@@ -23,17 +23,26 @@ public:
     // Texture ids are never reused, so stale ids from before stay harmless.
     void detach();
 
+    // Design points spanning the output; non-positive sizes are ignored.
     void setDesignSize(Size designSize) override;
     // 0 for an empty or inconsistent image, or when nothing is attached.
     TextureId createTexture(const Image& image) override;
+    // Unknown or stale ids are ignored.
     void destroyTexture(TextureId texture) override;
+    // Clears the output, drops any clips and rereads the output size.
     void beginFrame(Color4B clear) override;
+    // One copy for a turned or mirrored rectangle, two triangles for a skew.
     void drawTexturedQuad(TextureId texture, const Rect& source, const Vec2 corners[4],
                           Color4B modulate) override;
+    // One fill for an axis-aligned rectangle, two triangles otherwise.
     void drawSolidQuad(const Vec2 corners[4], Color4B color) override;
+    // Clips nest by intersection; a pop without a push is ignored.
     void pushClip(const Rect& designRect) override;
     void popClip() override;
+    // Presents the window, or flushes the draws into the offscreen surface.
     void endFrame() override;
+    // Offscreen: the surface. Window: read back from the renderer, which the
+    // software renderer keeps after presenting (accelerated ones usually do).
     Image readPixels() override;
     int drawCallsLastFrame() const override { return lastCalls_; }
 
