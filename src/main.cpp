@@ -20,7 +20,9 @@ int main(int argc, char** argv) {
     switch (parseCommandLine(argc, argv, options, error)) {
         case CommandLineResult::HELP: std::fputs(usageText("cubetumble").c_str(), stdout); return 0;
         case CommandLineResult::VERSION: std::printf("cubetumble %s\n", gameVersion()); return 0;
-        case CommandLineResult::ERROR: std::fprintf(stderr, "cubetumble: %s\n", error.c_str()); return 2;
+        case CommandLineResult::ERROR:
+            std::fprintf(stderr, "cubetumble: %s\n", error.c_str());
+            return 2;
         case CommandLineResult::RUN: break;
     }
 

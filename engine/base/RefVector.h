@@ -15,7 +15,9 @@ public:
         for (T* item : items) pushBack(item);
     }
     RefVector(const RefVector& other) : items_(other.items_) { retainAll(); }
-    RefVector(RefVector&& other) noexcept : items_(std::move(other.items_)) { other.items_.clear(); }
+    RefVector(RefVector&& other) noexcept : items_(std::move(other.items_)) {
+        other.items_.clear();
+    }
     RefVector& operator=(RefVector other) noexcept {
         items_.swap(other.items_);
         return *this;

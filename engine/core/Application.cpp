@@ -38,8 +38,12 @@ void Application::handleInputEvent(const backend::InputEvent& event) {
         case Type::TOUCH_CANCELLED:
             dispatcher->dispatchTouchCancelled(event.touchId, event.point);
             break;
-        case Type::KEY_DOWN: dispatcher->dispatchKey(static_cast<KeyCode>(event.keyCode), true); break;
-        case Type::KEY_UP: dispatcher->dispatchKey(static_cast<KeyCode>(event.keyCode), false); break;
+        case Type::KEY_DOWN:
+            dispatcher->dispatchKey(static_cast<KeyCode>(event.keyCode), true);
+            break;
+        case Type::KEY_UP:
+            dispatcher->dispatchKey(static_cast<KeyCode>(event.keyCode), false);
+            break;
         case Type::BACKGROUND:
             if (!inBackground_) {
                 inBackground_ = true;

@@ -16,8 +16,8 @@ struct SurfaceAttributes {
 };
 
 struct RunOptions {
-    long maxFrames = -1;  // quit after this many frames; -1 runs until closed
-    bool fast = false;    // frames back to back with the fixed dt instead of paced
+    long maxFrames = -1;         // quit after this many frames; -1 runs until closed
+    bool fast = false;           // frames back to back with the fixed dt instead of paced
     std::string screenshotPath;  // written after the last frame when set
 };
 

@@ -37,7 +37,8 @@ private:
 
 class EventKeyboard : public Event {
 public:
-    EventKeyboard(KeyCode code, bool pressed) : Event(Type::KEYBOARD), code_(code), pressed_(pressed) {}
+    EventKeyboard(KeyCode code, bool pressed)
+        : Event(Type::KEYBOARD), code_(code), pressed_(pressed) {}
     KeyCode getKeyCode() const { return code_; }
     bool isPressed() const { return pressed_; }
 

@@ -125,15 +125,16 @@ std::vector<EventListener*> EventDispatcher::orderedListeners() const {
         if (l->node_) return 1;
         return l->fixedPriority_ < 0 ? 0 : 2;
     };
-    std::stable_sort(result.begin(), result.end(), [&](const EventListener* a, const EventListener* b) {
-        if (band(a) != band(b)) return band(a) < band(b);
-        if (band(a) == 1) {
-            int oa = order.at(a->node_), ob = order.at(b->node_);
-            if (oa != ob) return oa > ob;  // front-most first
-            return a->serial_ > b->serial_;  // the later of two listeners on one node first
-        }
-        return a->fixedPriority_ < b->fixedPriority_;
-    });
+    std::stable_sort(
+        result.begin(), result.end(), [&](const EventListener* a, const EventListener* b) {
+            if (band(a) != band(b)) return band(a) < band(b);
+            if (band(a) == 1) {
+                int oa = order.at(a->node_), ob = order.at(b->node_);
+                if (oa != ob) return oa > ob;    // front-most first
+                return a->serial_ > b->serial_;  // the later of two listeners on one node first
+            }
+            return a->fixedPriority_ < b->fixedPriority_;
+        });
     return result;
 }
 
@@ -199,9 +200,10 @@ void EventDispatcher::dispatchTouchUpdate(EventTouch::Phase phase, int touchId,
             if (finished) claimed.erase(it);
             if (!canHear(l)) continue;
             event.setCurrentTarget(l->node_);
-            const auto& handler = phase == EventTouch::Phase::MOVED   ? touchListener->onTouchMoved
-                                  : phase == EventTouch::Phase::ENDED ? touchListener->onTouchEnded
-                                                                      : touchListener->onTouchCancelled;
+            const auto& handler = phase == EventTouch::Phase::MOVED ? touchListener->onTouchMoved
+                                  : phase == EventTouch::Phase::ENDED
+                                      ? touchListener->onTouchEnded
+                                      : touchListener->onTouchCancelled;
             if (handler) handler(touch, &event);
             if (touchListener->swallow_ || event.isStopped()) break;
         }

@@ -44,7 +44,8 @@ void View::setDesignResolutionSize(float width, float height, ResolutionPolicy p
     designSize_ = Size(width, height);
     policy_ = policy;
     backend::Backend::get().render().setDesignSize(designSize_);
-    if (Director::getInstance()->getView() == this) Director::getInstance()->setWinSize(designSize_);
+    if (Director::getInstance()->getView() == this)
+        Director::getInstance()->setWinSize(designSize_);
 }
 
 }  // namespace eng

@@ -1,6 +1,6 @@
 #pragma once
 // HostCalls: calls from the game into the host it runs in, by class path
-// ("org/cubetumble/PlatformHost"), method name and signature ("()Z" returns a
+// ("org/example/PlatformHost"), method name and signature ("()Z" returns a
 // bool, "()V" returns nothing). The host registers its static methods at
 // start-up; the game looks a method up, calls it and releases the class
 // reference the look-up handed out. A class or method the host does not have

@@ -43,14 +43,7 @@ void RenderContext::drawSolidRect(const Rect& quad, const AffineTransform& trans
 void RenderContext::pushClip(const Rect& quad, const AffineTransform& transform) {
     Vec2 c[4];
     corners(quad, transform, c);
-    float minX = c[0].x, maxX = c[0].x, minY = c[0].y, maxY = c[0].y;
-    for (const Vec2& p : c) {
-        minX = std::min(minX, p.x);
-        maxX = std::max(maxX, p.x);
-        minY = std::min(minY, p.y);
-        maxY = std::max(maxY, p.y);
-    }
-    device_.pushClip(Rect(minX, minY, maxX - minX, maxY - minY));
+    device_.pushClip(boundsOf(c));
 }
 
 void RenderContext::popClip() { device_.popClip(); }

@@ -64,8 +64,7 @@ void Sprite::setTexture(Texture2D* texture) {
 
 Texture2D* Sprite::getTexture() const { return frame_ ? frame_->getTexture() : nullptr; }
 
-void Sprite::draw(RenderContext& context, const AffineTransform& transform,
-                  std::uint8_t opacity) {
+void Sprite::draw(RenderContext& context, const AffineTransform& transform, std::uint8_t opacity) {
     if (!frame_ || !frame_->getTexture()) return;
     const Rect& source = frame_->getRect();
     Size original = frame_->getOriginalSize();

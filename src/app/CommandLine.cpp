@@ -53,7 +53,8 @@ CommandLineResult parseCommandLine(int argc, const char* const* argv, LaunchOpti
         } else if (arg == "--screenshot") {
             if (!value(options.screenshot)) return CommandLineResult::ERROR;
             if (!endsWith(options.screenshot, ".png")) {
-                error = "--screenshot wants a file name ending in .png, not '" + options.screenshot + "'";
+                error = "--screenshot wants a file name ending in .png, not '" +
+                        options.screenshot + "'";
                 return CommandLineResult::ERROR;
             }
         } else if (arg == "--data-dir") {

@@ -8,7 +8,7 @@ namespace cubetumble {
 
 struct LaunchOptions {
     bool offscreen = false;
-    long frames = -1;  // quit after this many frames; -1 = until the window closes
+    long frames = -1;   // quit after this many frames; -1 = until the window closes
     bool fast = false;  // frames back to back with the fixed dt
     std::string screenshot;
     std::string dataDir;

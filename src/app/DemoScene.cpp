@@ -42,8 +42,8 @@ eng::backend::Image blockImage(eng::Color4B base) {
             int edge = std::min({x, y, kCell - 1 - x, kCell - 1 - y});
             if (edge < 4) factor = (x < kCell - 1 - y) ? 1.35f : 0.6f;
             if (edge >= 4 && y < kCell / 2 && x < kCell * 2 / 3) factor = 1.12f;
-            image.setPixel(x, y, {shade(base.r, factor), shade(base.g, factor),
-                                  shade(base.b, factor), 255});
+            image.setPixel(
+                x, y, {shade(base.r, factor), shade(base.g, factor), shade(base.b, factor), 255});
         }
     }
     return image;

@@ -3,14 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include "TestDriver.h"
 #include "app/DemoApplication.h"
 #include "core/Director.h"
+#include "core/EventDispatcher.h"
 #include "core/EventListener.h"
 #include "core/Touch.h"
-#include "core/EventDispatcher.h"
 #include "scene/Label.h"
 #include "scene/Scene.h"
-#include "TestDriver.h"
 
 namespace {
 

@@ -2,14 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
 #include <algorithm>
 #include <cstdio>
 #include <string>
-#include <sys/wait.h>
 
+#include "TestDriver.h"
 #include "backend/Backend.h"
 #include "backend/sdl/SdlBackend.h"
-#include "TestDriver.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "OffscreenStage.h"
 #include "backend/Backend.h"
-#include "backend/sdl/SdlBackend.h"
 #include "core/Director.h"
 #include "scene/Label.h"
 #include "scene/LayerColor.h"
@@ -134,20 +134,8 @@ struct Box {
 class LabelTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        eng::backend::Backend::install(eng::backend::createSdlBackend());
-        eng::backend::WindowOptions options;
-        options.offscreen = true;
-        options.softwareRenderer = true;
-        std::string error;
-        ASSERT_TRUE(eng::backend::Backend::get().host().open(options, error)) << error;
-        scene_ = eng::Scene::create();
-        scene_->addChild(eng::LayerColor::create(kBackground), -10);
-        eng::Director::getInstance()->runWithScene(scene_);
-    }
-    void TearDown() override {
-        eng::Director::destroyInstance();
-        eng::backend::Backend::get().host().close();
-        eng::backend::Backend::install(nullptr);
+        ASSERT_TRUE(stage_.error().empty()) << stage_.error();
+        scene_ = stage_.scene();
     }
     eng::Label* addLabel(const std::string& text, eng::Vec2 lowerLeft, float size = 32) {
         eng::Label* label = eng::Label::createWithTTF(text, kFont, size);
@@ -156,17 +144,14 @@ protected:
         scene_->addChild(label);
         return label;
     }
-    Image draw() {
-        eng::Director::getInstance()->mainLoop(1.0f / 60);
-        eng::Director::getInstance()->drawScene();
-        return eng::backend::Backend::get().render().readPixels();
-    }
+    Image draw() { return stage_.draw(); }
     static Box boxOf(const eng::Label& label, const Image& frame) {
         eng::Size size = label.getContentSize();
         return {static_cast<int>(label.getPositionX()),
                 frame.height - static_cast<int>(label.getPositionY() + size.height),
                 static_cast<int>(size.width), static_cast<int>(size.height)};
     }
+    testsupport::OffscreenStage stage_{kBackground};
     eng::Scene* scene_ = nullptr;
 };
 

@@ -87,7 +87,8 @@ TEST_F(NodeTest, ChildrenDrawInZOrderThenArrival) {
         const char* name;
         int z;
     };
-    const Case added[] = {{"b0", 0}, {"top", 5}, {"under", -1}, {"a0", 0}, {"mid", 2}, {"deep", -3}};
+    const Case added[] = {{"b0", 0}, {"top", 5}, {"under", -1},
+                          {"a0", 0}, {"mid", 2}, {"deep", -3}};
     eng::Node* parent = eng::Node::create();
     for (const Case& c : added) parent->addChild(Probe::create(c.name), c.z);
     std::vector<std::string> order;
@@ -112,8 +113,8 @@ TEST_F(NodeTest, EnterRunsParentFirstAndExitChildrenFirst) {
     journal.clear();
     parent->removeFromParent();
     frame();
-    EXPECT_EQ(journal, (std::vector<std::string>{"exit child", "exit parent", "dtor parent",
-                                                 "dtor child"}));
+    EXPECT_EQ(journal,
+              (std::vector<std::string>{"exit child", "exit parent", "dtor parent", "dtor child"}));
 }
 
 TEST_F(NodeTest, RemovalWithCleanupStopsScheduledCallsAndWithoutKeepsThem) {

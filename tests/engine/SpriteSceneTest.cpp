@@ -6,22 +6,20 @@
 
 #include <cstdlib>
 
+#include "OffscreenStage.h"
+#include "TestDriver.h"
 #include "backend/Backend.h"
-#include "backend/sdl/SdlBackend.h"
-#include "core/Director.h"
-#include "scene/LayerColor.h"
 #include "scene/Scene.h"
 #include "scene/Sprite.h"
 #include "scene/Texture2D.h"
-#include "TestDriver.h"
 
 namespace {
 
 using eng::Color4B;
 using eng::backend::Image;
 
-// Design points map 1:1 to pixels offscreen; rows count from the top.
-Color4B at(const Image& frame, int x, int yUp) { return frame.pixel(x, frame.height - 1 - yUp); }
+// Design points map 1:1 to pixels offscreen.
+Color4B at(const Image& frame, int x, int yUp) { return testsupport::pixelAt(frame, x, yUp); }
 
 bool near(Color4B a, Color4B b, int tolerance = 3) {
     return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance &&
@@ -39,38 +37,23 @@ eng::Texture2D* twoToneTexture() {
 class SpriteSceneTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        eng::backend::Backend::install(eng::backend::createSdlBackend());
-        eng::backend::WindowOptions options;
-        options.offscreen = true;
-        options.softwareRenderer = true;
-        std::string error;
-        ASSERT_TRUE(eng::backend::Backend::get().host().open(options, error)) << error;
-        scene_ = eng::Scene::create();
-        scene_->addChild(eng::LayerColor::create({20, 20, 20, 255}), -10);
-        eng::Director::getInstance()->runWithScene(scene_);
+        ASSERT_TRUE(stage_.error().empty()) << stage_.error();
+        scene_ = stage_.scene();
     }
-    void TearDown() override {
-        eng::Director::destroyInstance();
-        eng::backend::Backend::get().host().close();
-        eng::backend::Backend::install(nullptr);
-    }
-    Image draw() {
-        eng::Director::getInstance()->mainLoop(1.0f / 60);
-        eng::Director::getInstance()->drawScene();
-        return eng::backend::Backend::get().render().readPixels();
-    }
+    Image draw() { return stage_.draw(); }
     eng::Sprite* addSprite(eng::Vec2 position, int z = 0) {
         eng::Sprite* sprite = eng::Sprite::createWithTexture(twoToneTexture());
         sprite->setPosition(position);
         scene_->addChild(sprite, z);
         return sprite;
     }
+    testsupport::OffscreenStage stage_{{20, 20, 20, 255}};
     eng::Scene* scene_ = nullptr;
 };
 
 TEST_F(SpriteSceneTest, SpritesLandWhereTheirAnchorsSay) {
-    addSprite({100, 100});                              // centred anchor
-    addSprite({300, 300})->setAnchorPoint({0, 0});      // lower-left corner at the point
+    addSprite({100, 100});                          // centred anchor
+    addSprite({300, 300})->setAnchorPoint({0, 0});  // lower-left corner at the point
     Image frame = draw();
     ASSERT_EQ(frame.width, 750);
     ASSERT_EQ(frame.height, 1334);

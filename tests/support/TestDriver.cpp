@@ -73,9 +73,7 @@ void TestDriver::step(int frames) {
     for (int i = 0; i < frames; ++i) eng::Director::getInstance()->mainLoop(kFrameDt);
 }
 
-void TestDriver::stepSeconds(double seconds) {
-    step(static_cast<int>(seconds / kFrameDt + 0.5));
-}
+void TestDriver::stepSeconds(double seconds) { step(static_cast<int>(seconds / kFrameDt + 0.5)); }
 
 void TestDriver::send(const eng::backend::InputEvent& event) {
     if (app_) app_->handleInputEvent(event);
@@ -127,9 +125,13 @@ void TestDriver::pressKey(eng::KeyCode code) {
     step();
 }
 
-void TestDriver::sendToBackground() { send({eng::backend::InputEvent::Type::BACKGROUND, 0, {}, 0}); }
+void TestDriver::sendToBackground() {
+    send({eng::backend::InputEvent::Type::BACKGROUND, 0, {}, 0});
+}
 
-void TestDriver::bringToForeground() { send({eng::backend::InputEvent::Type::FOREGROUND, 0, {}, 0}); }
+void TestDriver::bringToForeground() {
+    send({eng::backend::InputEvent::Type::FOREGROUND, 0, {}, 0});
+}
 
 eng::Node* TestDriver::find(const std::function<bool(eng::Node*)>& match) const {
     std::vector<eng::Node*> found;
