@@ -1,0 +1,24 @@
+#include "app/QxBaseScene.h"
+
+#include "services/QxSoundEngine.h"
+
+QxBaseScene::~QxBaseScene() = default;
+
+void QxBaseScene::onEnter() {
+    eng::Scene::onEnter();
+    QxSoundEngine::getInstance()->playBgm(backgroundTrack, loop);
+}
+
+void QxBaseScene::onExit() {
+    QxSoundEngine::getInstance()->stopBgm(backgroundTrack);
+    eng::Scene::onExit();
+}
+
+std::string QxBaseScene::getBgm() const { return backgroundTrack; }
+
+bool QxBaseScene::isBgmLoop() const { return loop; }
+
+void QxBaseScene::setBgm(const std::string& path, bool repeat) {
+    backgroundTrack = path;
+    loop = repeat;
+}

@@ -1,0 +1,243 @@
+#include "data/GameData.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+
+#include "data/QxDataChangeListener.h"
+#include "data/QxTools.h"
+#include "io/UserDefault.h"
+
+namespace {
+
+// Stored files rely on these names and forms; never change them.
+constexpr const char* kSavedMarkerKey = "isHavaSaveFileXml_ct";
+constexpr const char* kUseGestureKey = "dfpjewlksdipklw32e";
+constexpr const char* kUsePredictKey = "sdoikjwseduowenk";
+constexpr const char* kBestRecordKeyBase = "weouhnjelkdusojlk";
+constexpr const char* kNeedHelpKey = "dakljfaeikldkkhelp";
+constexpr const char* kPlayerLevelKey = "sjlksjdnilnds";
+constexpr const char* kLevelScoreKey = "sdioplskdlks";
+constexpr const char* kRemoveRowCountKey = "er908u3w4klwesdilus";
+constexpr const char* kGameModeKey = "sdhklsjjkwhjekj";
+constexpr const char* kTetrisCountKey = "dfdadgacdapomcount";
+constexpr const char* kCellKeyFormat = "duolksdljlwjeljdsl_%d_%d";
+
+constexpr int kRowsPerLevel = 10;
+constexpr int kPointsPerPiece = 10;
+// Points per row-clear of 1 to 4 rows, times the level.
+constexpr int kRowClearPoints[] = {40, 100, 300, 1200};
+constexpr int kMaxRowsAtOnce = 4;
+
+eng::UserDefault* store() { return eng::UserDefault::getInstance(); }
+
+std::string bestRecordKey(int mode) {
+    char key[50] = {};
+    std::snprintf(key, sizeof key, "%s%d", kBestRecordKeyBase, mode);
+    return key;
+}
+
+std::string cellKey(int row, int column) {
+    char key[32] = {};
+    std::snprintf(key, sizeof key, kCellKeyFormat, row, column);
+    return key;
+}
+
+void writeEncodedInt(const char* key, int value) {
+    std::string text = QxTools::qxIntToStr(value);
+    store()->setStringForKey(key,
+                             QxTools::qxEncodeData(text.data(), static_cast<int>(text.size())));
+}
+
+// The C text-to-int rule, kept to the int range so that an odd stored text cannot overflow.
+int readEncodedInt(const char* key) {
+    std::string text = QxTools::qxDecodeData(store()->getStringForKey(key, ""));
+    long long value = std::strtoll(text.c_str(), nullptr, 10);
+    return static_cast<int>(std::clamp<long long>(value, INT_MIN, INT_MAX));
+}
+
+// Counters only grow; a long game (or an odd stored value) stops at the top instead of wrapping.
+int addCapped(int value, int amount) { return value > INT_MAX - amount ? INT_MAX : value + amount; }
+
+int levelForRows(int rows) {
+    return std::min(std::max(rows, 0) / kRowsPerLevel + 1, GameData::MAX_LEVEL);
+}
+
+bool isKnownMode(int mode) { return mode >= GAME_MODE_CLASSIC && mode < GameData::MODE_COUNT; }
+
+GameData* instance = nullptr;
+
+}  // namespace
+
+GameData* GameData::getInstance() {
+    if (!instance) {
+        // The pointer is set before reading, so that anything readData reaches finds it.
+        instance = new GameData();
+        instance->readData();
+    }
+    return instance;
+}
+
+void GameData::releaseInstance() {
+    GameData* old = instance;
+    instance = nullptr;
+    if (old) old->release();
+}
+
+GameData::GameData() {
+    for (auto& row : levelBoardData) std::fill(std::begin(row), std::end(row), EMPTY_CELL);
+}
+
+GameData::~GameData() = default;
+
+void GameData::saveCurrentLeveData() {
+    writeEncodedInt(kPlayerLevelKey, playerLevel);
+    writeEncodedInt(kLevelScoreKey, levelScore);
+    writeEncodedInt(kRemoveRowCountKey, levelRemoveRowCount);
+    writeEncodedInt(kGameModeKey, gameMode);
+    writeEncodedInt(kTetrisCountKey, levelTetrisCount);
+    for (int row = 0; row < BOARD_ROWS; ++row) {
+        for (int column = 0; column < BOARD_COLUMNS; ++column) {
+            store()->setIntegerForKey(cellKey(row, column), levelBoardData[row][column]);
+        }
+    }
+    store()->flush();
+}
+
+void GameData::saveData() {
+    saveCurrentLeveData();
+    writeEncodedInt(kUseGestureKey, isUseGuesture ? 1 : 0);
+    writeEncodedInt(kUsePredictKey, isUsePredict ? 1 : 0);
+    for (int mode = 0; mode < MODE_COUNT; ++mode) {
+        writeEncodedInt(bestRecordKey(mode).c_str(), bestRecords[mode]);
+    }
+    store()->setBoolForKey(kNeedHelpKey, isNeedHelp);
+    store()->flush();
+}
+
+void GameData::readData() {
+    if (store()->getIntegerForKey(kSavedMarkerKey, 0) == 0) {
+        // First run: store the complete set at once, so every key exists from now on.
+        store()->setIntegerForKey(kSavedMarkerKey, 1);
+        store()->flush();
+        saveData();
+        return;
+    }
+    isUseGuesture = readEncodedInt(kUseGestureKey) != 0;
+    isUsePredict = readEncodedInt(kUsePredictKey) != 0;
+    for (int mode = 0; mode < MODE_COUNT; ++mode) {
+        bestRecords[mode] = readEncodedInt(bestRecordKey(mode).c_str());
+    }
+    readLevelData();
+    isNeedHelp = store()->getBoolForKey(kNeedHelpKey, true);
+    mendReadValues();
+}
+
+void GameData::readLevelData() {
+    playerLevel = readEncodedInt(kPlayerLevelKey);
+    gameMode = static_cast<GAME_MODE>(readEncodedInt(kGameModeKey));
+    levelScore = readEncodedInt(kLevelScoreKey);
+    levelRemoveRowCount = readEncodedInt(kRemoveRowCountKey);
+    levelTetrisCount = readEncodedInt(kTetrisCountKey);
+    for (int row = 0; row < BOARD_ROWS; ++row) {
+        for (int column = 0; column < BOARD_COLUMNS; ++column) {
+            levelBoardData[row][column] =
+                store()->getIntegerForKey(cellKey(row, column), EMPTY_CELL);
+        }
+    }
+}
+
+// The game never writes values outside these ranges; a damaged or hand-edited store must not
+// make it index outside its tables or show nonsense.
+void GameData::mendReadValues() {
+    if (gameMode != GAME_MODE_NONE && !isKnownMode(gameMode)) gameMode = GAME_MODE_CLASSIC;
+    levelScore = std::max(levelScore, 0);
+    levelRemoveRowCount = std::max(levelRemoveRowCount, 0);
+    levelTetrisCount = std::max(levelTetrisCount, 0);
+    if (playerLevel < 1 || playerLevel > MAX_LEVEL) playerLevel = levelForRows(levelRemoveRowCount);
+    for (auto& row : levelBoardData) {
+        for (int& cell : row) {
+            if (cell < EMPTY_CELL || cell > MAX_COLOR) cell = EMPTY_CELL;
+        }
+    }
+}
+
+int GameData::getPlayerLevel() const { return playerLevel; }
+bool GameData::getIsUseGuesture() const { return isUseGuesture; }
+void GameData::setIsUseGuesture(bool value) { isUseGuesture = value; }
+bool GameData::getIsUsePredict() const { return isUsePredict; }
+void GameData::setIsUsePredict(bool value) { isUsePredict = value; }
+int GameData::getLevelScore() const { return levelScore; }
+int GameData::getLevelRemoveRowCount() const { return levelRemoveRowCount; }
+int GameData::getLevelTetrisCount() const { return levelTetrisCount; }
+GAME_MODE GameData::getGameMode() const { return gameMode; }
+void GameData::setGameMode(GAME_MODE value) { gameMode = value; }
+bool GameData::getIsNeedHelp() const { return isNeedHelp; }
+void GameData::setIsNeedHelp(bool value) { isNeedHelp = value; }
+bool GameData::getIsInGame() const { return isInGame; }
+void GameData::setIsInGame(bool value) { isInGame = value; }
+
+void GameData::addAListener(QxDataChangeListener* listener) {
+    if (!listener) return;
+    listener->datachangeHandler();
+    listeners.push_back(listener);
+}
+
+void GameData::removeAListener(QxDataChangeListener* listener) {
+    auto found = std::find(listeners.begin(), listeners.end(), listener);
+    if (found != listeners.end()) listeners.erase(found);
+}
+
+void GameData::dataChanged() {
+    // A copy, so the walk is never disturbed by a change to the list.
+    const std::vector<QxDataChangeListener*> walk = listeners;
+    for (QxDataChangeListener* listener : walk) listener->datachangeHandler();
+}
+
+void GameData::addABlockGroupHandler() {
+    levelTetrisCount = addCapped(levelTetrisCount, 1);
+    levelScore = addCapped(levelScore, kPointsPerPiece);
+    dataChanged();
+}
+
+void GameData::cleanUpRowsHandler(int rowCount) {
+    if (rowCount < 1 || rowCount > kMaxRowsAtOnce) return;
+    levelScore = addCapped(levelScore, playerLevel * kRowClearPoints[rowCount - 1]);
+    levelRemoveRowCount = addCapped(levelRemoveRowCount, rowCount);
+    playerLevel = levelForRows(levelRemoveRowCount);
+    dataChanged();
+}
+
+void GameData::gameOverHandler() {
+    // A game without a known mode has no best score to beat.
+    if (isKnownMode(gameMode)) {
+        bestRecords[gameMode] = std::max(bestRecords[gameMode], levelScore);
+    }
+    saveData();
+    clearLevelData();
+    dataChanged();
+    saveCurrentLeveData();
+}
+
+void GameData::resetLevelData() {
+    clearLevelData();
+    dataChanged();
+}
+
+bool GameData::isHasLevelData() const {
+    for (const auto& row : levelBoardData) {
+        for (int cell : row) {
+            if (cell >= 0) return true;
+        }
+    }
+    return false;
+}
+
+void GameData::clearLevelData() {
+    playerLevel = 1;
+    levelScore = 0;
+    levelRemoveRowCount = 0;
+    levelTetrisCount = 0;
+    for (auto& row : levelBoardData) std::fill(std::begin(row), std::end(row), EMPTY_CELL);
+}

@@ -1,0 +1,48 @@
+#pragma once
+// QxSoundEngine: the game's one way to make sound. It plays each scene's
+// looping music and the one-shot effects, and keeps the player's sound switch
+// (stored under a key of its own). One instance per process.
+
+#include <map>
+#include <string>
+
+#include "base/Ref.h"
+
+// Store key of the sound switch; only the sound engine reads or writes it.
+inline constexpr char data_IsSoundEnable[] = "dalfkalkdgadlenable";
+
+class QxSoundEngine : public eng::Ref {
+public:
+    // The single instance, made on first use with the stored switch (on when absent).
+    static QxSoundEngine* getInstance();
+    // Destroys the instance without stopping anything; the next getInstance() starts afresh.
+    static void releaseInstance();
+
+    ~QxSoundEngine() override;
+
+    // Reads the stored switch again (on when absent).
+    void readData();
+    // Writes the switch and flushes the store.
+    void saveData();
+    bool isSoundEnable() const;
+    // Switching off stops every sound; switching on restarts the running scene's music.
+    // A change is stored at once; setting the current value does nothing at all.
+    void setSoundEnable(bool enable);
+
+    // Starts a background track (asset path) when sound is on and the path is not empty,
+    // and tracks it under its path so stopBgm can end it.
+    void playBgm(const std::string& path, bool loop);
+    // Stops the track this engine started under path; unknown paths are ignored.
+    void stopBgm(const std::string& path);
+    // Plays a one-shot effect to its end when sound is on; it is not tracked.
+    void playEffect(const std::string& path);
+
+    // The background tracks playing now: path -> audio id (for inspection).
+    const std::map<std::string, int>& getPlayingBgms() const { return playingBgms; }
+
+private:
+    QxSoundEngine();
+
+    bool soundEnabled = true;
+    std::map<std::string, int> playingBgms;
+};
