@@ -132,6 +132,13 @@ public:
     // Monotonic seconds; only the frame pacing of the real loop reads it.
     virtual double nowSeconds() = 0;
     virtual void sleepSeconds(double seconds) = 0;
+    // Asks the player a yes/no question in a dialog of the desktop; true for
+    // yes. Where there is no one to ask (offscreen, no window) the answer is yes.
+    virtual bool askYesNo(const std::string& title, const std::string& question) {
+        (void)title;
+        (void)question;
+        return true;
+    }
 };
 
 // The set of services in use. Defaults to the null services.

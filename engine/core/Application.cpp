@@ -56,7 +56,10 @@ void Application::handleInputEvent(const backend::InputEvent& event) {
                 applicationWillEnterForeground();
             }
             break;
-        case Type::QUIT: quitRequested_ = true; break;
+        case Type::QUIT:
+            if (!quitRequested_) applicationWillTerminate();
+            quitRequested_ = true;
+            break;
         case Type::GAMEPAD: break;
     }
 }

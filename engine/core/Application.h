@@ -35,6 +35,8 @@ public:
     virtual bool applicationDidFinishLaunching() = 0;
     virtual void applicationDidEnterBackground() = 0;
     virtual void applicationWillEnterForeground() = 0;
+    // The window is being closed: the last chance to keep the player's state.
+    virtual void applicationWillTerminate() {}
 
     // Launches, then loops until the window closes, end() is called or
     // maxFrames have run. Returns the process exit status.

@@ -190,4 +190,23 @@ void SdlHost::sleepSeconds(double seconds) {
     SDL_Delay(static_cast<Uint32>(std::lround(std::min(seconds, 60.0) * 1000)));
 }
 
+bool SdlHost::askYesNo(const std::string& title, const std::string& question) {
+    if (!window_) return true;
+    const SDL_MessageBoxButtonData buttons[] = {
+        {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, 0, "No"},
+        {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, 1, "Yes"},
+    };
+    SDL_MessageBoxData box{};
+    box.flags = SDL_MESSAGEBOX_INFORMATION;
+    box.window = window_;
+    box.title = title.c_str();
+    box.message = question.c_str();
+    box.numbuttons = 2;
+    box.buttons = buttons;
+    int pressed = -1;
+    // A box that cannot be shown must not trap the player in the game.
+    if (SDL_ShowMessageBox(&box, &pressed) != 0) return true;
+    return pressed == 1;
+}
+
 }  // namespace eng::backend

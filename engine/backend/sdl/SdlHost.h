@@ -35,6 +35,8 @@ public:
     bool pollEvent(InputEvent& event) override;
     double nowSeconds() override;
     void sleepSeconds(double seconds) override;
+    // A native message box over the window; yes at once offscreen.
+    bool askYesNo(const std::string& title, const std::string& question) override;
 
 private:
     bool openOffscreen(const WindowOptions& options, std::string& error);
