@@ -1,0 +1,35 @@
+#include "app/DesktopPlatformHost.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "backend/Backend.h"
+#include "core/Director.h"
+#include "platform/HostCalls.h"
+
+bool DesktopPlatformHost::registerWith(const std::string& classPath) {
+    auto showMoreGames = [] { return isSwitchedOn("CUBETUMBLE_SHOW_MORE_GAMES"); };
+    auto showRate = [] { return isSwitchedOn("CUBETUMBLE_SHOW_RATE"); };
+    auto ignore = [] {};
+    auto quit = [] { askToQuit(); };
+    using eng::HostCalls;
+    bool ok = HostCalls::registerStaticMethod(classPath, "isShowMoreGame", "()Z", showMoreGames);
+    ok &= HostCalls::registerStaticMethod(classPath, "isShowRate", "()Z", showRate);
+    ok &= HostCalls::registerStaticMethod(classPath, "showMoreGame", "()V", ignore);
+    ok &= HostCalls::registerStaticMethod(classPath, "gotoRate", "()V", ignore);
+    ok &= HostCalls::registerStaticMethod(classPath, "loadInterstitial", "()V", ignore);
+    ok &= HostCalls::registerStaticMethod(classPath, "showInterstitial", "()V", ignore);
+    ok &= HostCalls::registerStaticMethod(classPath, "showExitView", "()V", quit);
+    return ok;
+}
+
+bool DesktopPlatformHost::isSwitchedOn(const char* name) {
+    const char* value = std::getenv(name);
+    return value && std::strcmp(value, "1") == 0;
+}
+
+void DesktopPlatformHost::askToQuit() {
+    if (eng::backend::Backend::get().host().askYesNo("Cubetumble", "Quit Cubetumble?")) {
+        eng::Director::getInstance()->end();
+    }
+}

@@ -1,0 +1,23 @@
+#pragma once
+// DesktopPlatformHost: the host side of the platform bridge when the game runs
+// on the desktop. There is no store page, rating or advertising here, so the
+// requests do nothing and the queries say no, unless CUBETUMBLE_SHOW_MORE_GAMES=1
+// or CUBETUMBLE_SHOW_RATE=1 asks for the buttons (to see and try them). The
+// exit view is a yes/no question; yes ends the run (offscreen: yes at once).
+
+#include <string>
+
+class DesktopPlatformHost {
+public:
+    DesktopPlatformHost() = delete;
+
+    // Registers the seven static methods under classPath with the engine's host
+    // calls (replacing earlier ones); false if any was refused. Call at start-up.
+    static bool registerWith(const std::string& classPath);
+
+private:
+    // True when the environment variable `name` is exactly "1".
+    static bool isSwitchedOn(const char* name);
+    // Asks "Quit Cubetumble?"; on yes the director ends the run.
+    static void askToQuit();
+};
