@@ -16,10 +16,12 @@
 #include "backend/Backend.h"
 #include "backend/sdl/SdlBackend.h"
 #include "backend/sdl/SdlImageCodec.h"
+#include "base/AutoreleasePool.h"
 #include "base/Value.h"
 #include "io/FileUtils.h"
 #include "io/PlistReader.h"
 #include "io/SpriteFrameCache.h"
+#include "io/TextureCache.h"
 #include "scene/SpriteFrame.h"
 
 namespace fs = std::filesystem;
@@ -116,7 +118,10 @@ TEST(ArtAssetsTest, FrameCacheFindsEveryFrameAtItsSize) {
             }
         }
     }
+    // Frames and textures go before the backend whose textures they name.
+    eng::AutoreleasePool::current().drain();
     eng::SpriteFrameCache::destroyInstance();
+    eng::TextureCache::destroyInstance();
     eng::FileUtils::destroyInstance();
     eng::backend::Backend::install(nullptr);
 }
