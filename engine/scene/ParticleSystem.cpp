@@ -5,6 +5,7 @@
 #include <cmath>
 #include <iostream>
 #include <numbers>
+#include <unordered_map>
 
 #include "io/FileUtils.h"
 #include "io/SpriteFrameCache.h"
@@ -65,6 +66,19 @@ AffineTransform placeAndTurn(Vec2 position, float degrees) {
     return {cosR, sinR, -sinR, cosR, position.x, position.y};
 }
 
+// Particle files never change while the game runs, and a row clear makes ten
+// systems from one file at once: read each file once.
+ValueMap definitionOf(const std::string& plistFile) {
+    static std::unordered_map<std::string, ValueMap> parsed;
+    std::string fullPath = FileUtils::getInstance()->fullPathForFilename(plistFile);
+    if (fullPath.empty()) return {};
+    auto found = parsed.find(fullPath);
+    if (found != parsed.end()) return found->second;
+    ValueMap map = FileUtils::getInstance()->getValueMapFromFile(fullPath);
+    if (!map.empty()) parsed.emplace(fullPath, map);
+    return map;
+}
+
 }  // namespace
 
 ParticleSystem* ParticleSystem::create(const std::string& plistFile) {
@@ -74,7 +88,7 @@ ParticleSystem* ParticleSystem::create(const std::string& plistFile) {
 bool ParticleSystem::init(const std::string& plistFile) {
     if (!Node::init()) return false;
     randomState_ = scrambleSeed(nextSystemSeed());
-    ValueMap map = FileUtils::getInstance()->getValueMapFromFile(plistFile);
+    ValueMap map = definitionOf(plistFile);
     if (map.empty()) {
         std::cerr << "ParticleSystem: \"" << plistFile
                   << "\" is missing or not a particle file; nothing is emitted\n";
