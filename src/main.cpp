@@ -2,16 +2,32 @@
 // the application.
 
 #include <cstdio>
+#include <memory>
 #include <string>
 
+#include "app/AppDelegate.h"
 #include "app/CommandLine.h"
-#include "app/DemoApplication.h"
 #include "app/HostSetup.h"
 #include "core/View.h"
+#include "platform/Log.h"
 
 namespace cubetumble {
 const char* gameVersion();
 }
+
+namespace {
+// The one application object of the process; a new one replaces (and destroys) the last.
+std::unique_ptr<AppDelegate>& applicationOwner() {
+    static std::unique_ptr<AppDelegate> owner;
+    return owner;
+}
+
+AppDelegate& startApplication() {
+    eng::platformLog(eng::LogLevel::DEBUG, "main", "main: starting the application");
+    applicationOwner() = std::make_unique<AppDelegate>();
+    return *applicationOwner();
+}
+}  // namespace
 
 int main(int argc, char** argv) {
     using namespace cubetumble;
@@ -29,7 +45,7 @@ int main(int argc, char** argv) {
     configureHost(options, findResourcesDir(CUBETUMBLE_RESOURCES_DIR));
     int status = 0;
     {
-        DemoApplication app;
+        AppDelegate& app = startApplication();
         eng::RunOptions run;
         run.maxFrames = options.frames;
         run.fast = options.fast;
@@ -39,6 +55,7 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "cubetumble: %s; run with --offscreen to play without a window\n",
                          eng::View::lastOpenError().c_str());
         }
+        applicationOwner().reset();
     }
     shutdownHost();
     return status;

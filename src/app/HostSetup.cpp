@@ -14,6 +14,7 @@
 #include "io/TextureCache.h"
 #include "io/UserDefault.h"
 #include "platform/Device.h"
+#include "screens/GameLayer.h"
 
 namespace cubetumble {
 
@@ -57,7 +58,10 @@ void configureHost(const LaunchOptions& options, const std::string& resourcesDir
     eng::FileUtils::getInstance()->setResourceRoot(resourcesDir);
     eng::UserDefault::setStorePath(storeFileIn(resolveDataDir(options)));
     eng::Device::setLanguageOverride(options.lang);
+    // The game screen seeds from the clock when it is made; a seed given here
+    // takes the clock's place so a seeded run deals the same pieces.
     if (options.seed) std::srand(*options.seed);
+    GameLayer::setSeedOverride(options.seed);
 }
 
 void shutdownHost() {
@@ -69,6 +73,7 @@ void shutdownHost() {
     eng::UserDefault::destroyInstance();
     eng::FileUtils::destroyInstance();
     eng::Device::setLanguageOverride("");
+    GameLayer::setSeedOverride(std::nullopt);
     eng::backend::Backend::get().host().close();
     eng::backend::Backend::install(nullptr);
 }

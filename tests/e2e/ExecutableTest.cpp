@@ -37,9 +37,25 @@ protected:
     std::string dir_;
 };
 
-TEST_F(ExecutableTest, OffscreenRunWritesTheScreenshotOfTheDemonstration) {
+// Pixels of image inside [x0, x1) x [y0, y1) (rows from the top) that match.
+template <typename Match>
+int countPixels(const eng::backend::Image& image, int x0, int y0, int x1, int y1, Match match) {
+    int count = 0;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x) count += match(image.pixel(x, y)) ? 1 : 0;
+    return count;
+}
+
+bool isGreen(eng::Color4B p) { return p.g > p.r + 40 && p.g > p.b + 40; }
+// The title's outline and letters: dark, or far from the pale sunburst behind them.
+bool isTitleInk(eng::Color4B p) {
+    int high = std::max({p.r, p.g, p.b}), low = std::min({p.r, p.g, p.b});
+    return high < 120 || high - low > 150;
+}
+
+TEST_F(ExecutableTest, OffscreenRunWritesTheScreenshotOfTheMainMenu) {
     std::string shot = dir_ + "/s.png";
-    Result run = runExecutable("--offscreen --frames 60 --fast --data-dir '" + dir_ +
+    Result run = runExecutable("--offscreen --frames 120 --fast --data-dir '" + dir_ +
                                "/data' --screenshot '" + shot + "'");
     ASSERT_EQ(run.status, 0) << run.output;
 
@@ -48,14 +64,15 @@ TEST_F(ExecutableTest, OffscreenRunWritesTheScreenshotOfTheDemonstration) {
     eng::backend::Backend::install(nullptr);
     ASSERT_EQ(image.width, 750);
     ASSERT_EQ(image.height, 1334);
-    // The title's cream letters stand out against the brown background.
-    int cream = 0;
-    for (int y = 150; y < 230; ++y)
-        for (int x = 150; x < 600; ++x) {
-            eng::Color4B p = image.pixel(x, y);
-            if (p.r > 240 && p.g > 230 && p.b > 170) ++cream;
-        }
-    EXPECT_GT(cream, 500);
+    // The green play button is centred at 54 % of the height from the bottom: row 614.
+    const int playTop = 1334 - static_cast<int>(0.54 * 1334) - 60;
+    const int playArea = 340 * 120;
+    EXPECT_GT(countPixels(image, 205, playTop, 545, playTop + 120, isGreen), playArea / 2);
+    // The title near the top stands out from the sky; the sky just above the button does not.
+    const int titleInk = countPixels(image, 120, 150, 640, 270, isTitleInk);
+    const int skyInk = countPixels(image, 120, 400, 640, 520, isTitleInk);
+    EXPECT_GT(titleInk, 10000);
+    EXPECT_LT(skyInk, titleInk / 10);
 }
 
 TEST_F(ExecutableTest, BadArgumentsExitWithStatusTwoAndOneLine) {

@@ -40,11 +40,13 @@ protected:
         eng::AudioEngine::setPlayLogEnabled(true);
         eng::AudioEngine::clearPlayLog();
         std::srand(1);
+        GameLayer::setSeedOverride(1);
         openScene();
     }
 
     void TearDown() override {
         closeScene();
+        GameLayer::setSeedOverride(std::nullopt);
         BlockGroupFactory::releaseInstance();
         GameData::releaseInstance();
         QxSoundEngine::releaseInstance();

@@ -44,10 +44,17 @@ TEST(CommandLineTest, HelpAndVersionWinOverTheRest) {
 
 TEST(CommandLineTest, RejectsBadArgumentsWithOneLine) {
     const std::vector<std::vector<const char*>> bad = {
-        {"--frames"},          {"--frames", "-3"},       {"--frames", "ten"},
-        {"--frames", "99999999999999"},                  {"--screenshot", "shot.jpg"},
-        {"--seed", "4294967296"}, {"--seed", "x"},       {"--lang", "klingon!"},
-        {"--data-dir", ""},    {"--window"},             {"offscreen"},
+        {"--frames"},
+        {"--frames", "-3"},
+        {"--frames", "ten"},
+        {"--frames", "99999999999999"},
+        {"--screenshot", "shot.jpg"},
+        {"--seed", "4294967296"},
+        {"--seed", "x"},
+        {"--lang", "klingon!"},
+        {"--data-dir", ""},
+        {"--window"},
+        {"offscreen"},
     };
     for (const auto& args : bad) {
         LaunchOptions options;

@@ -70,7 +70,11 @@ TestDriver::~TestDriver() {
 }
 
 void TestDriver::step(int frames) {
-    for (int i = 0; i < frames; ++i) eng::Director::getInstance()->mainLoop(kFrameDt);
+    eng::Director* director = eng::Director::getInstance();
+    for (int i = 0; i < frames; ++i) {
+        // As in the executable's loop: no frame runs while the frame loop is stopped.
+        if (director->isAnimating()) director->mainLoop(kFrameDt);
+    }
 }
 
 void TestDriver::stepSeconds(double seconds) { step(static_cast<int>(seconds / kFrameDt + 0.5)); }
@@ -132,6 +136,8 @@ void TestDriver::sendToBackground() {
 void TestDriver::bringToForeground() {
     send({eng::backend::InputEvent::Type::FOREGROUND, 0, {}, 0});
 }
+
+void TestDriver::requestQuit() { send({eng::backend::InputEvent::Type::QUIT, 0, {}, 0}); }
 
 eng::Node* TestDriver::find(const std::function<bool(eng::Node*)>& match) const {
     std::vector<eng::Node*> found;

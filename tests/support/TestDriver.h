@@ -42,6 +42,7 @@ public:
     bool launched() const { return launched_; }
     const std::string& dataDir() const { return dataDir_; }
 
+    // Runs frames with the fixed dt; none while the frame loop is stopped (background).
     void step(int frames = 1);
     void stepSeconds(double seconds);
 
@@ -57,6 +58,8 @@ public:
     void pressKey(eng::KeyCode code);
     void sendToBackground();
     void bringToForeground();
+    // The window's close button: the application's last chance to keep state runs.
+    void requestQuit();
 
     // Depth-first search of the running scene in drawing order.
     eng::Node* find(const std::function<bool(eng::Node*)>& match) const;

@@ -1,0 +1,67 @@
+#include "app/GameScene.h"
+
+#include "base/Ref.h"
+#include "data/GameData.h"
+#include "menus/HelpLayer.h"
+#include "screens/GameLayer.h"
+#include "services/QxTextureManager.h"
+
+namespace {
+constexpr char kGameMusic[] = "sounds/bgm_game.mp3";
+constexpr char kGameAtlas[] = "imgs/pics/game.plist";
+constexpr char kGameImage[] = "imgs/pics/game.png";
+constexpr char kGameBackground[] = "imgs/bgs/game_bg.png";
+constexpr char kBoardBackground[] = "imgs/bgs/game_board_bg.png";
+constexpr char kBoardGrid[] = "imgs/bgs/game_grid.png";
+}  // namespace
+
+GameScene* GameScene::create() { return eng::createAutoreleased(new GameScene()); }
+
+GameScene::GameScene() {
+    setBgm(kGameMusic, true);
+    QxTextureManager* textures = QxTextureManager::getInstance();
+    textures->addTextureByPlistFile(kGameAtlas, kGameImage);
+    textures->addTextureByImgFile(kGameBackground);
+    textures->addTextureByImgFile(kBoardBackground);
+    textures->addTextureByImgFile(kBoardGrid);
+}
+
+GameScene::~GameScene() {
+    QxTextureManager* textures = QxTextureManager::getInstance();
+    textures->removeTextureByImgFile(kGameBackground);
+    textures->removeTextureByImgFile(kBoardGrid);
+    textures->removeTextureByImgFile(kBoardBackground);
+    textures->removeTextureByPlistFile(kGameAtlas, kGameImage);
+}
+
+bool GameScene::init() {
+    if (!QxBaseScene::init()) return false;
+    GameLayer* layer = GameLayer::getInstance();
+    if (!layer) return false;
+    addChild(layer);
+    return true;
+}
+
+void GameScene::onEnter() {
+    QxBaseScene::onEnter();
+    GameData* data = GameData::getInstance();
+    if (data->getIsNeedHelp()) {
+        showFirstGameHelp();
+    } else {
+        GameLayer::getInstance()->startGame();
+    }
+}
+
+void GameScene::showFirstGameHelp() {
+    HelpLayer* help = HelpLayer::create();
+    if (!help) {
+        // Without the help there is nothing to close: play at once, ask again next time.
+        GameLayer::getInstance()->startGame();
+        return;
+    }
+    help->setCloseCallback([] { GameLayer::getInstance()->startGame(); });
+    help->showView(HELP_SHOW_GAME);
+    GameData* data = GameData::getInstance();
+    data->setIsNeedHelp(false);
+    data->saveData();
+}
