@@ -1,7 +1,9 @@
 #include "app/MenuScene.h"
 
 #include "base/Ref.h"
+#include "core/Director.h"
 #include "menus/MenuLayer.h"
+#include "screens/GameLayer.h"
 #include "services/QxTextureManager.h"
 
 namespace {
@@ -21,6 +23,11 @@ MenuScene::MenuScene() {
     textures->addTextureByPlistFile(kCommonAtlas, kCommonImage);
     textures->addTextureByPlistFile(kMenuAtlas, kMenuImage);
     textures->addTextureByImgFile(kMenuBackground);
+}
+
+void MenuScene::replaceGameScene() {
+    if (MenuScene* menu = create()) eng::Director::getInstance()->replaceScene(menu);
+    GameLayer::releaseInstance();
 }
 
 MenuScene::~MenuScene() {

@@ -9,6 +9,9 @@ class MenuScene : public QxBaseScene {
 public:
     // Autoreleased, or nullptr when the scene or its menu layer cannot be made.
     static MenuScene* create();
+    // Leaves the game for a new menu scene and lets the game screen go, so the
+    // next game builds a fresh one (the pause panel's exit, the game-over home).
+    static void replaceGameScene();
 
     // Gives back the menu atlas and background (not the common atlas).
     ~MenuScene() override;

@@ -4,10 +4,9 @@
 
 #include "actions/ScaleTo.h"
 #include "app/GameScene.h"
+#include "app/PanelTouches.h"
 #include "base/Ref.h"
 #include "core/Director.h"
-#include "core/EventDispatcher.h"
-#include "core/EventListener.h"
 #include "core/Touch.h"
 #include "data/GameData.h"
 #include "scene/Label.h"
@@ -113,16 +112,9 @@ void ChooseLevelLayer::buildBoard(eng::Node* panel) {
 
 void ChooseLevelLayer::onEnter() {
     eng::Layer::onEnter();
-    auto* listener = eng::EventListenerTouchOneByOne::create();
-    listener->setSwallowTouches(true);
-    listener->onTouchBegan = [this](eng::Touch* touch, eng::Event* event) {
-        return onTouchBegan(touch, event);
-    };
-    listener->onTouchEnded = [this](eng::Touch* touch, eng::Event* event) {
-        onTouchEnded(touch, event);
-    };
-    eng::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(
-        listener, this);
+    listenToPanelTouches(
+        this, [this](eng::Touch* touch, eng::Event* event) { return onTouchBegan(touch, event); },
+        [this](eng::Touch* touch, eng::Event* event) { onTouchEnded(touch, event); });
 }
 
 void ChooseLevelLayer::onChoose(eng::Ref* sender) {

@@ -2,10 +2,9 @@
 
 #include "actions/ScaleTo.h"
 #include "app/GameScene.h"
+#include "app/PanelTouches.h"
 #include "base/Ref.h"
 #include "core/Director.h"
-#include "core/EventDispatcher.h"
-#include "core/EventListener.h"
 #include "data/GameData.h"
 #include "menus/ChooseLevelLayer.h"
 #include "scene/LayerColor.h"
@@ -95,13 +94,8 @@ void PlayConfirmLayer::buildMenu(eng::Node* panel) {
 
 void PlayConfirmLayer::onEnter() {
     eng::Layer::onEnter();
-    auto* listener = eng::EventListenerTouchOneByOne::create();
-    listener->setSwallowTouches(true);
-    listener->onTouchBegan = [this](eng::Touch* touch, eng::Event* event) {
-        return onTouchBegan(touch, event);
-    };
-    eng::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(
-        listener, this);
+    listenToPanelTouches(
+        this, [this](eng::Touch* touch, eng::Event* event) { return onTouchBegan(touch, event); });
 }
 
 void PlayConfirmLayer::onClose(eng::Ref*) {

@@ -5,9 +5,8 @@
 
 #include "actions/ScaleTo.h"
 #include "app/MenuScene.h"
+#include "app/PanelTouches.h"
 #include "core/Director.h"
-#include "core/EventDispatcher.h"
-#include "core/EventListener.h"
 #include "data/GameData.h"
 #include "scene/Label.h"
 #include "scene/LayerColor.h"
@@ -183,13 +182,9 @@ void GameOverLayer::addServiceButtons(eng::Node* panel) {
 void GameOverLayer::onEnter() {
     eng::Layer::onEnter();
     GameData::getInstance()->gameOverHandler();
-    auto* listener = eng::EventListenerTouchOneByOne::create();
-    listener->setSwallowTouches(true);
-    listener->onTouchBegan = [this](eng::Touch* touch, eng::Event* event) {
+    listenToPanelTouches(this, [this](eng::Touch* touch, eng::Event* event) {
         return onTouchBeganHandler(touch, event);
-    };
-    eng::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(
-        listener, this);
+    });
 }
 
 bool GameOverLayer::onTouchBeganHandler(eng::Touch*, eng::Event*) { return true; }
@@ -204,10 +199,7 @@ void GameOverLayer::onOK(eng::Ref*) {
 
 void GameOverLayer::onHomePage(eng::Ref*) {
     playClick();
-    if (MenuScene* menu = MenuScene::create()) {
-        eng::Director::getInstance()->replaceScene(menu);
-    }
-    GameLayer::releaseInstance();
+    MenuScene::replaceGameScene();
 }
 
 void GameOverLayer::onMoreGame(eng::Ref*) {

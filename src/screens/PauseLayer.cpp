@@ -10,9 +10,8 @@
 #include "actions/Show.h"
 #include "actions/Spawn.h"
 #include "app/MenuScene.h"
+#include "app/PanelTouches.h"
 #include "core/Director.h"
-#include "core/EventDispatcher.h"
-#include "core/EventListener.h"
 #include "data/GameData.h"
 #include "scene/Label.h"
 #include "scene/LayerColor.h"
@@ -219,13 +218,9 @@ void PauseLayer::addSwitches(eng::Node* board) {
 
 void PauseLayer::onEnter() {
     eng::Layer::onEnter();
-    auto* listener = eng::EventListenerTouchOneByOne::create();
-    listener->setSwallowTouches(true);
-    listener->onTouchBegan = [this](eng::Touch* touch, eng::Event* event) {
+    listenToPanelTouches(this, [this](eng::Touch* touch, eng::Event* event) {
         return onTouchBeganHandler(touch, event);
-    };
-    eng::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(
-        listener, this);
+    });
     if (!pauseView) return;
     pauseView->setScale(0);
     pauseView->runAction(eng::ScaleTo::create(kPopUpSeconds, 1));
@@ -249,10 +244,7 @@ void PauseLayer::onRestart(eng::Ref*) {
 
 void PauseLayer::onExitGame(eng::Ref*) {
     playClick();
-    if (MenuScene* menu = MenuScene::create()) {
-        eng::Director::getInstance()->replaceScene(menu);
-    }
-    GameLayer::releaseInstance();
+    MenuScene::replaceGameScene();
 }
 
 void PauseLayer::onSettings(eng::Ref*) {
