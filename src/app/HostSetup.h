@@ -26,4 +26,9 @@ void configureHost(const LaunchOptions& options, const std::string& resourcesDir
 // Ends everything configureHost started: the director, caches, store, backend.
 void shutdownHost();
 
+// Lets every game service go (game data, sound, texts, textures, animations,
+// the piece factory, the game screen), so the next use starts afresh from the
+// store: what a new process would see. The executable never needs it.
+void releaseGameServices();
+
 }  // namespace cubetumble

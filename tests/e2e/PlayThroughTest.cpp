@@ -77,16 +77,7 @@ protected:
         driver_->step();
     }
 
-    void TearDown() override {
-        GameLayer::releaseInstance();
-        driver_.reset();
-        GameData::releaseInstance();
-        QxSoundEngine::releaseInstance();
-        QxTextureManager::releaseInstance();
-        QxTextManager::releaseInstance();
-        QxAnimationManager::releaseInstance();
-        BlockGroupFactory::releaseInstance();
-    }
+    void TearDown() override { driver_.reset(); }
 
     void shoot(const std::string& name) {
         EXPECT_TRUE(driver_->screenshot(std::string(SCREENSHOT_DIR) + "/" + name + ".png")) << name;

@@ -77,17 +77,7 @@ protected:
         ASSERT_EQ(board->getGameState(), GAME_STATE_PLAYING);
     }
 
-    void TearDown() override {
-        GameLayer::releaseInstance();
-        driver.reset();
-        GameData::releaseInstance();
-        QxSoundEngine::releaseInstance();
-        QxTextManager::releaseInstance();
-        QxTextureManager::releaseInstance();
-        QxAnimationManager::releaseInstance();
-        BlockGroupFactory::releaseInstance();
-        GameLayer::setSeedOverride(std::nullopt);
-    }
+    void TearDown() override { driver.reset(); }
 
     // piece becomes the falling piece at (x, y).
     void place(BaseBlockGroup* piece, int x, int y) {

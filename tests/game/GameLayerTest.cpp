@@ -45,17 +45,7 @@ protected:
         GameData::getInstance()->setIsNeedHelp(false);
     }
 
-    void TearDown() override {
-        GameLayer::releaseInstance();
-        driver.reset();
-        GameData::releaseInstance();
-        QxSoundEngine::releaseInstance();
-        QxTextManager::releaseInstance();
-        QxTextureManager::releaseInstance();
-        QxAnimationManager::releaseInstance();
-        BlockGroupFactory::releaseInstance();
-        GameLayer::setSeedOverride(std::nullopt);
-    }
+    void TearDown() override { driver.reset(); }
 
     // What the mode choice does: a game scene replaces the menu and its game starts.
     GameLayer* enterGame(GAME_MODE mode = GAME_MODE_CLASSIC) {

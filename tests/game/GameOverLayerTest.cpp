@@ -44,16 +44,7 @@ protected:
         GameData::getInstance()->setIsNeedHelp(false);
     }
 
-    void TearDown() override {
-        GameLayer::releaseInstance();
-        driver.reset();
-        GameData::releaseInstance();
-        QxSoundEngine::releaseInstance();
-        QxTextManager::releaseInstance();
-        QxTextureManager::releaseInstance();
-        QxAnimationManager::releaseInstance();
-        BlockGroupFactory::releaseInstance();
-    }
+    void TearDown() override { driver.reset(); }
 
     void enterGame(GAME_MODE mode = GAME_MODE_CLASSIC) {
         GameData::getInstance()->setGameMode(mode);
@@ -94,11 +85,7 @@ protected:
         return label ? label->getString() : "<none>";
     }
 
-    void tapNode(eng::Node* node) {
-        ASSERT_NE(node, nullptr);
-        const eng::Size size = node->getContentSize();
-        driver->tap(node->convertToWorldSpace({size.width / 2, size.height / 2}));
-    }
+    void tapNode(eng::Node* node) { driver->tapNode(node); }
     void tapNamed(const std::string& name) { tapNode(inPanel(name)); }
 
     int timesPlayed(const std::string& path) const {

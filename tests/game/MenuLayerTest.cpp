@@ -40,14 +40,7 @@ constexpr char kMenuMusic[] = "sounds/bgm_menu.mp3";
 class MenuLayerTest : public ::testing::Test {
 protected:
     void TearDown() override {
-        GameLayer::releaseInstance();
         driver.reset();
-        GameData::releaseInstance();
-        QxSoundEngine::releaseInstance();
-        QxTextManager::releaseInstance();
-        QxTextureManager::releaseInstance();
-        QxAnimationManager::releaseInstance();
-        BlockGroupFactory::releaseInstance();
         testsupport::removeTree(keptDataDir);
     }
 

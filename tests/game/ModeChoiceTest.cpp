@@ -44,16 +44,7 @@ protected:
         driver->step();
     }
 
-    void TearDown() override {
-        GameLayer::releaseInstance();
-        driver.reset();
-        GameData::releaseInstance();
-        QxSoundEngine::releaseInstance();
-        QxTextManager::releaseInstance();
-        QxTextureManager::releaseInstance();
-        QxAnimationManager::releaseInstance();
-        BlockGroupFactory::releaseInstance();
-    }
+    void TearDown() override { driver.reset(); }
 
     // An interrupted game in the grow mode with one cell, stored as a pause stores it.
     static void storeInterruptedGame() {

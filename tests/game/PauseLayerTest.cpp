@@ -47,16 +47,7 @@ protected:
         enterGame(GAME_MODE_CLASSIC);
     }
 
-    void TearDown() override {
-        GameLayer::releaseInstance();
-        driver.reset();
-        GameData::releaseInstance();
-        QxSoundEngine::releaseInstance();
-        QxTextManager::releaseInstance();
-        QxTextureManager::releaseInstance();
-        QxAnimationManager::releaseInstance();
-        BlockGroupFactory::releaseInstance();
-    }
+    void TearDown() override { driver.reset(); }
 
     void enterGame(GAME_MODE mode) {
         GameData::getInstance()->setGameMode(mode);
@@ -86,11 +77,7 @@ protected:
         return dynamic_cast<PauseLayer*>(driver->findByTag(KEY_BACK_PANEL_TAG));
     }
 
-    void tapNode(eng::Node* node) {
-        ASSERT_NE(node, nullptr);
-        const eng::Size size = node->getContentSize();
-        driver->tap(node->convertToWorldSpace({size.width / 2, size.height / 2}));
-    }
+    void tapNode(eng::Node* node) { driver->tapNode(node); }
     void tapNamed(const std::string& name) { tapNode(driver->findByName(name)); }
 
     // Opens the panel and turns it to the settings face.

@@ -10,6 +10,7 @@
 #include "core/Director.h"
 #include "scene/Node.h"
 #include "scene/Scene.h"
+#include "screens/GameLayer.h"
 
 namespace testsupport {
 
@@ -63,8 +64,12 @@ TestDriver::TestDriver(AppFactory makeApp, Options options) {
 TestDriver::~TestDriver() {
     eng::AudioEngine::clearPlayLog();
     eng::AudioEngine::setPlayLogEnabled(false);
+    // The game screen goes with its scene; the services after every scene has
+    // left (a leaving scene still stops its music through the sound engine).
+    GameLayer::releaseInstance();
     cubetumble::shutdownHost();
     app_.reset();
+    cubetumble::releaseGameServices();
     unsetenv("CUBETUMBLE_DATA_DIR");
     if (ownsDataDir_) removeTree(dataDir_);
 }
@@ -100,6 +105,15 @@ void TestDriver::tap(eng::Vec2 point) {
     step();
     touchUp(point);
     step();
+}
+
+void TestDriver::tapNode(const eng::Node* node) {
+    if (!node) {
+        ADD_FAILURE() << "tapNode: no node to tap";
+        return;
+    }
+    const eng::Size size = node->getContentSize();
+    tap(node->convertToWorldSpace({size.width / 2, size.height / 2}));
 }
 
 void TestDriver::swipe(eng::Vec2 from, eng::Vec2 to, int moves) {

@@ -51,6 +51,8 @@ public:
     void touchUp(eng::Vec2 point, int id = 0);
     // Press and release at point, one frame apart.
     void tap(eng::Vec2 point);
+    // Taps the centre of node's content (a button, a panel); fails the test on null.
+    void tapNode(const eng::Node* node);
     // Press at from, move in `moves` even steps to to, release there.
     void swipe(eng::Vec2 from, eng::Vec2 to, int moves = 4);
     void keyDown(eng::KeyCode code);
