@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds the release and sanitizer builds, runs every
-# test in both and a short offscreen run of the game. Exits non-zero when
-# anything fails.
+# test in both, a short offscreen run of the game and a short run in a window
+# on a virtual display. Exits non-zero when anything fails.
 set -euo pipefail
 
 cd "$(dirname "${BASH_SOURCE[0]}")"
@@ -57,6 +57,7 @@ if ((${#failed[@]} == 0)); then
     if step "release build" scripts/build.sh release; then
         step "release tests" run_tests release || true
         step "smoke run" smoke_run || true
+        step "window smoke run" scripts/xvfb-smoke.sh build/release/cubetumble || true
     fi
     if step "sanitizer build" scripts/build.sh asan; then
         step "sanitizer tests" run_tests asan || true

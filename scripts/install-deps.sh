@@ -10,6 +10,7 @@ packages=(
     libpugixml-dev fonts-wqy-zenhei lame
     libgtest-dev libgmock-dev libbenchmark-dev
     xvfb xauth # window runs without a real display
+    x11-utils x11-apps # xwininfo and xwd, for the window smoke test
 )
 
 for extra in "$@"; do

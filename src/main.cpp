@@ -1,14 +1,19 @@
 // The desktop host: parses the command line, wires the engine to SDL and runs
 // the application.
 
+#include <chrono>
+#include <cinttypes>
 #include <cstdio>
 #include <memory>
 #include <string>
 
 #include "app/AppDelegate.h"
+#include "app/AutoPlayer.h"
 #include "app/CommandLine.h"
 #include "app/HostSetup.h"
+#include "app/Recorder.h"
 #include "core/View.h"
+#include "data/GameData.h"
 #include "platform/Log.h"
 
 namespace cubetumble {
@@ -20,6 +25,43 @@ namespace {
 std::unique_ptr<AppDelegate>& applicationOwner() {
     static std::unique_ptr<AppDelegate> owner;
     return owner;
+}
+
+// Reads the recording to replay and takes its seed; a recording run without a seed
+// picks one from the clock so that the file can say which it was.
+bool prepareInput(cubetumble::LaunchOptions& options, Recorder& recorder) {
+    if (!options.replayPath.empty()) {
+        Recorder::Script script;
+        std::string error;
+        if (!Recorder::load(options.replayPath, script, error)) {
+            std::fprintf(stderr, "cubetumble: %s\n", error.c_str());
+            return false;
+        }
+        options.seed = script.seed;
+        recorder.setReplay(std::move(script));
+    }
+    if (!options.recordPath.empty() && !options.seed) {
+        auto ticks = std::chrono::system_clock::now().time_since_epoch().count();
+        options.seed = static_cast<unsigned>(ticks);
+    }
+    return true;
+}
+
+// Writes the recording and the state hash the run asked for; false when the file failed.
+bool finishInput(const cubetumble::LaunchOptions& options, const Recorder& recorder) {
+    if (options.printStateHash) {
+        std::printf("state-hash %016" PRIx64 "\n", recorder.lastStateHash());
+    }
+    if (options.recordPath.empty()) return true;
+    Recorder::Script script;
+    script.seed = options.seed.value_or(0);
+    const GAME_MODE mode = GameData::getInstance()->getGameMode();
+    script.mode = mode >= GAME_MODE_CLASSIC && mode <= GAME_MODE_EXPEND ? mode : -1;
+    script.events = recorder.handled();
+    std::string error;
+    if (Recorder::save(options.recordPath, script, error)) return true;
+    std::fprintf(stderr, "cubetumble: the recording was not kept: %s\n", error.c_str());
+    return false;
 }
 
 AppDelegate& startApplication() {
@@ -42,7 +84,15 @@ int main(int argc, char** argv) {
         case CommandLineResult::RUN: break;
     }
 
-    configureHost(options, findResourcesDir(CUBETUMBLE_RESOURCES_DIR));
+    // Both outlive the backend that points at them (shutdownHost lets it go).
+    Recorder recorder;
+    AutoPlayer player(static_cast<GAME_MODE>(options.autoplayMode));
+    if (!prepareInput(options, recorder)) return 2;
+    if (options.autoplay) recorder.setAutoPlayer(&player);
+    configureHost(options, findResourcesDir(CUBETUMBLE_RESOURCES_DIR),
+                  [&recorder](std::unique_ptr<eng::backend::Backend> inner) {
+                      return recorder.wrap(std::move(inner));
+                  });
     int status = 0;
     {
         AppDelegate& app = startApplication();
@@ -55,6 +105,7 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "cubetumble: %s; run with --offscreen to play without a window\n",
                          eng::View::lastOpenError().c_str());
         }
+        if (!finishInput(options, recorder) && status == 0) status = 1;
         applicationOwner().reset();
     }
     shutdownHost();

@@ -19,6 +19,15 @@ bool parseCount(const std::string& text, long max, long& out) {
     return true;
 }
 
+// The mode names of --mode, in GAME_MODE order.
+int modeNamed(const std::string& name) {
+    const char* const names[] = {"classic", "grow", "move", "expend"};
+    for (int i = 0; i < 4; ++i) {
+        if (name == names[i]) return i;
+    }
+    return -1;
+}
+
 bool endsWith(const std::string& text, const std::string& suffix) {
     return text.size() >= suffix.size() &&
            text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
@@ -65,9 +74,11 @@ CommandLineResult parseCommandLine(int argc, const char* const* argv, LaunchOpti
             }
         } else if (arg == "--lang") {
             if (!value(options.lang)) return CommandLineResult::ERROR;
+            // Any well-formed code is taken: one without texts of its own reads English,
+            // as the device language does. Only malformed values are refused.
             eng::LanguageType ignored;
             if (!eng::Device::parseLanguage(options.lang, ignored)) {
-                error = "--lang wants a language code such as en, zh, fr, ru, ko or ja, not '" +
+                error = "--lang wants a language code such as en, ko or pt_BR, not '" +
                         options.lang + "'";
                 return CommandLineResult::ERROR;
             }
@@ -79,10 +90,29 @@ CommandLineResult parseCommandLine(int argc, const char* const* argv, LaunchOpti
                 return CommandLineResult::ERROR;
             }
             options.seed = static_cast<unsigned>(seed);
+        } else if (arg == "--autoplay") {
+            options.autoplay = true;
+        } else if (arg == "--mode") {
+            if (!value(text)) return CommandLineResult::ERROR;
+            options.autoplayMode = modeNamed(text);
+            if (options.autoplayMode < 0) {
+                error = "--mode wants classic, grow, move or expend, not '" + text + "'";
+                return CommandLineResult::ERROR;
+            }
+        } else if (arg == "--record") {
+            if (!value(options.recordPath)) return CommandLineResult::ERROR;
+        } else if (arg == "--replay") {
+            if (!value(options.replayPath)) return CommandLineResult::ERROR;
+        } else if (arg == "--print-state-hash") {
+            options.printStateHash = true;
         } else {
             error = "unknown argument '" + arg + "' (see --help)";
             return CommandLineResult::ERROR;
         }
+    }
+    if (!options.replayPath.empty() && (options.autoplay || !options.recordPath.empty())) {
+        error = "--replay plays a recording on its own: not with --autoplay or --record";
+        return CommandLineResult::ERROR;
     }
     return CommandLineResult::RUN;
 }
@@ -97,8 +127,14 @@ std::string usageText(const std::string& programName) {
            "  --screenshot F.png  write the last frame to F.png\n"
            "  --data-dir DIR      keep saved games and settings in DIR\n"
            "                      ($CUBETUMBLE_DATA_DIR wins when set)\n"
-           "  --lang CODE         language: en, zh, fr, ru, ko or ja\n"
+           "  --lang CODE         language: en, zh, fr, ru, ko or ja (a region such as\n"
+           "                      zh_CN may follow; other languages read English)\n"
            "  --seed N            seed the random generator with N\n"
+           "  --autoplay          let the built-in player play\n"
+           "  --mode NAME         the mode it picks: classic, grow, move or expend\n"
+           "  --record FILE       write every input event to FILE at exit\n"
+           "  --replay FILE       play the input recorded in FILE (use a fresh --data-dir)\n"
+           "  --print-state-hash  print the game state's hash at exit\n"
            "  --help              show this help\n"
            "  --version           show the version\n";
 }

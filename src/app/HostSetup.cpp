@@ -52,8 +52,11 @@ std::string findResourcesDir(const std::string& builtIn) {
 
 std::string storeFileIn(const std::string& dataDir) { return dataDir + "/cubetumble.store"; }
 
-void configureHost(const LaunchOptions& options, const std::string& resourcesDir) {
-    eng::backend::Backend::install(eng::backend::createSdlBackend());
+void configureHost(const LaunchOptions& options, const std::string& resourcesDir,
+                   const BackendWrap& wrap) {
+    std::unique_ptr<eng::backend::Backend> backend = eng::backend::createSdlBackend();
+    if (wrap) backend = wrap(std::move(backend));
+    eng::backend::Backend::install(std::move(backend));
     eng::backend::WindowOptions window;
     window.designSize = eng::Size(750, 1334);
     window.offscreen = options.offscreen;

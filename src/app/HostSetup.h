@@ -3,9 +3,12 @@
 // backend draws, the language and the random seed. Shared by the executable
 // and the test driver so both start the game the same way.
 
+#include <functional>
+#include <memory>
 #include <string>
 
 #include "app/CommandLine.h"
+#include "backend/Backend.h"
 
 namespace cubetumble {
 
@@ -19,9 +22,14 @@ std::string findResourcesDir(const std::string& builtIn);
 // The store file inside the data folder.
 std::string storeFileIn(const std::string& dataDir);
 
-// Installs the SDL backend, points the file lookup at resourcesDir and the
-// store at the data folder, applies the language and the seed.
-void configureHost(const LaunchOptions& options, const std::string& resourcesDir);
+// Puts something between the machine's backend and the game (input recording).
+using BackendWrap =
+    std::function<std::unique_ptr<eng::backend::Backend>(std::unique_ptr<eng::backend::Backend>)>;
+
+// Installs the SDL backend (through wrap when given), points the file lookup at
+// resourcesDir and the store at the data folder, applies the language and the seed.
+void configureHost(const LaunchOptions& options, const std::string& resourcesDir,
+                   const BackendWrap& wrap = nullptr);
 
 // Ends everything configureHost started: the director, caches, store, backend.
 void shutdownHost();

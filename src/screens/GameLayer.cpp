@@ -15,6 +15,7 @@
 #include "scene/Label.h"
 #include "scene/Scene.h"
 #include "scene/Sprite.h"
+#include "screens/KeyboardControls.h"
 #include "screens/LongPressButton.h"
 #include "screens/PauseLayer.h"
 #include "services/PlatformHandler.h"
@@ -118,6 +119,7 @@ bool GameLayer::init() {
     lineLabel->setName("lineLabel");
     addPauseButton();
     addControlButtons();
+    addKeyboardControls();
     return true;
 }
 
@@ -223,6 +225,13 @@ void GameLayer::addControlButtons() {
         caption->setPosition(size.width * 0.5f, size.height * -0.1f);
         button->addChild(caption);
     }
+}
+
+void GameLayer::addKeyboardControls() {
+    KeyboardControls* keys = KeyboardControls::create(this);
+    if (!keys) return;
+    keys->setName("keyboardControls");
+    addChild(keys);
 }
 
 // --- stage -------------------------------------------------------------------

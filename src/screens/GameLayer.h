@@ -122,6 +122,8 @@ private:
     eng::Label* addCounterPanel(const char* name, float centreY, const char* titleKey);
     void addPauseButton();
     void addControlButtons();
+    // The desktop's keys and pad buttons, as a child that lives and leaves with the screen.
+    void addKeyboardControls();
     void registerInputListeners();
     // The swipe's step along one axis: voids it on a big step back, else moves touchLastPoint.
     void followSwipe(float along, float step, const eng::Vec2& location);

@@ -712,7 +712,7 @@ TEST_F(SdlEventsTest, ControllerButtonsArriveAsKeys) {
         {SDL_CONTROLLER_BUTTON_DPAD_DOWN, eng::KeyCode::KEY_DPAD_DOWN},
         {SDL_CONTROLLER_BUTTON_A, eng::KeyCode::KEY_PAD_A},
         {SDL_CONTROLLER_BUTTON_START, eng::KeyCode::KEY_PAD_START},
-        {SDL_CONTROLLER_BUTTON_BACK, eng::KeyCode::KEY_PAD_BACK},
+        {SDL_CONTROLLER_BUTTON_BACK, eng::KeyCode::KEY_BACK},
     };
     for (const Case& c : cases) {
         SDL_Event event{};

@@ -3,9 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <string>
 #include <vector>
 
+#include "TestDriver.h"
+#include "app/AppDelegate.h"
 #include "app/CommandLine.h"
+#include "services/QxTextManager.h"
 
 namespace {
 
@@ -52,6 +57,12 @@ TEST(CommandLineTest, RejectsBadArgumentsWithOneLine) {
         {"--seed", "4294967296"},
         {"--seed", "x"},
         {"--lang", "klingon!"},
+        {"--lang", ""},
+        {"--lang", "e"},
+        {"--lang", "english"},
+        {"--lang", "zh_"},
+        {"--lang", "zh_Hans"},
+        {"--lang", "de_DE.UTF-8"},
         {"--data-dir", ""},
         {"--window"},
         {"offscreen"},
@@ -63,6 +74,35 @@ TEST(CommandLineTest, RejectsBadArgumentsWithOneLine) {
         EXPECT_FALSE(error.empty());
         EXPECT_EQ(error.find('\n'), std::string::npos);
     }
+}
+
+TEST(CommandLineTest, TakesEveryWellFormedLanguageCode) {
+    for (const char* code :
+         {"en", "zh", "fr", "ru", "ko", "ja", "zh_CN", "pt_BR", "fr-FR", "de", "es_419", "haw"}) {
+        LaunchOptions options;
+        std::string error;
+        EXPECT_EQ(parse({"--lang", code}, options, error), CommandLineResult::RUN) << code;
+        EXPECT_EQ(options.lang, code);
+    }
+}
+
+// A language without texts of its own reads English, as the device language does.
+TEST(CommandLineTest, ALanguageWithoutTextsRunsInEnglish) {
+    auto playText = [](const std::string& code) {
+        LaunchOptions options;
+        std::string error;
+        EXPECT_EQ(parse({"--lang", code.c_str()}, options, error), CommandLineResult::RUN);
+        testsupport::TestDriver::Options launch;
+        launch.lang = options.lang;
+        testsupport::TestDriver driver([] { return std::make_unique<AppDelegate>(); }, launch);
+        EXPECT_TRUE(driver.launched()) << code;
+        driver.step();
+        return QxTextManager::getInstance()->getStringByName("btn_play_str");
+    };
+    const std::string english = playText("en");
+    ASSERT_FALSE(english.empty());
+    EXPECT_NE(playText("fr"), english) << "French has its own texts";
+    for (const char* code : {"de", "pt_BR", "haw"}) EXPECT_EQ(playText(code), english) << code;
 }
 
 }  // namespace

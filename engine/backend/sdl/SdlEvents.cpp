@@ -152,7 +152,8 @@ int keyCodeForButton(Uint8 button) {
         case SDL_CONTROLLER_BUTTON_X: return code(KeyCode::KEY_PAD_X);
         case SDL_CONTROLLER_BUTTON_Y: return code(KeyCode::KEY_PAD_Y);
         case SDL_CONTROLLER_BUTTON_START: return code(KeyCode::KEY_PAD_START);
-        case SDL_CONTROLLER_BUTTON_BACK: return code(KeyCode::KEY_PAD_BACK);
+        // The pad's BACK is the back key everywhere, as Escape is.
+        case SDL_CONTROLLER_BUTTON_BACK: return code(KeyCode::KEY_BACK);
         default: return 0;
     }
 }

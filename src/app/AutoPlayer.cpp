@@ -1,0 +1,338 @@
+#include "app/AutoPlayer.h"
+
+#include <algorithm>
+#include <limits>
+#include <vector>
+
+#include "base/RefVector.h"
+#include "core/Director.h"
+#include "pieces/BaseBlock.h"
+#include "pieces/BaseBlockGroup.h"
+#include "scene/Scene.h"
+#include "screens/GameLayer.h"
+
+namespace {
+using Grid = AutoPlayer::Grid;
+using Cells = std::vector<std::pair<int, int>>;  // (x, y) inside the piece's box
+
+constexpr int kColumns = GameBoard::COLUMNS;
+constexpr int kRows = GameBoard::ROWS;
+
+eng::Node* findNamed(eng::Node* node, const std::string& name) {
+    if (!node || !node->isVisible()) return nullptr;
+    if (node->getName() == name) return node;
+    for (eng::Node* child : node->getChildren()) {
+        if (eng::Node* found = findNamed(child, name)) return found;
+    }
+    return nullptr;
+}
+
+GameLayer* gameLayerOn(eng::Scene* scene) {
+    for (eng::Node* child : scene->getChildren()) {
+        if (auto* layer = dynamic_cast<GameLayer*>(child)) return layer;
+    }
+    return nullptr;
+}
+
+Cells cellsOf(BaseBlockGroup* piece) {
+    Cells cells;
+    for (BaseBlock* block : piece->getBlockList()) {
+        cells.emplace_back(block->getXNum(), block->getYNum());
+    }
+    return cells;
+}
+
+// What the piece looks like where it stands, to tell whether a turn or a move took.
+std::string shapeKey(BaseBlockGroup* piece) {
+    std::string key = std::to_string(piece->getXNum()) + ":";
+    for (auto [x, y] : cellsOf(piece)) key += std::to_string(x) + "," + std::to_string(y) + ";";
+    return key;
+}
+
+bool filled(const Grid& grid, int x, int y) {
+    if (x < 0 || x >= kColumns || y < 0) return true;
+    return y < kRows && grid[y][x];
+}
+
+bool fits(const Grid& grid, const Cells& cells, int x, int y) {
+    for (auto [cx, cy] : cells) {
+        if (filled(grid, x + cx, y + cy)) return false;
+    }
+    return true;
+}
+
+int columnHeight(const Grid& grid, int x) {
+    for (int y = kRows - 1; y >= 0; --y) {
+        if (grid[y][x]) return y + 1;
+    }
+    return 0;
+}
+
+// The El-Tetris weights (landing height, rows cleared, row and column transitions,
+// holes, well depth sums) on the grid after the lock, rows already cleared.
+double evaluate(const Grid& grid, double landingHeight, int cleared) {
+    int rowTransitions = 0, columnTransitions = 0, holes = 0, wells = 0;
+    for (int y = 0; y < kRows; ++y) {
+        bool previous = true;  // the walls count as filled
+        for (int x = 0; x < kColumns; ++x) {
+            if (grid[y][x] != previous) ++rowTransitions;
+            previous = grid[y][x];
+        }
+        if (!previous) ++rowTransitions;
+    }
+    for (int x = 0; x < kColumns; ++x) {
+        bool previous = true;  // the floor counts as filled
+        bool covered = false;
+        for (int y = 0; y < kRows; ++y) {
+            if (grid[y][x] != previous) ++columnTransitions;
+            previous = grid[y][x];
+        }
+        for (int y = kRows - 1; y >= 0; --y) {
+            if (grid[y][x])
+                covered = true;
+            else if (covered)
+                ++holes;
+        }
+        int depth = 0;
+        for (int y = kRows - 1; y >= 0; --y) {
+            const bool well = !grid[y][x] && filled(grid, x - 1, y) && filled(grid, x + 1, y);
+            if (well) {
+                wells += ++depth;
+            } else if (grid[y][x]) {
+                break;
+            } else {
+                depth = 0;
+            }
+        }
+    }
+    return -4.500158825082766 * landingHeight + 3.4181268101392694 * cleared -
+           3.2178882868487753 * rowTransitions - 9.348695305445199 * columnTransitions -
+           7.899265427351652 * holes - 3.3855972247263626 * wells;
+}
+
+// Locks cells at (x, y) on a copy of grid, clears full rows and scores the result.
+double scoreDrop(Grid grid, const Cells& cells, int x, int y) {
+    int top = 0, bottom = kRows;
+    for (auto [cx, cy] : cells) {
+        if (y + cy < kRows) grid[y + cy][x + cx] = true;
+        top = std::max(top, y + cy);
+        bottom = std::min(bottom, y + cy);
+    }
+    int cleared = 0;
+    Grid packed{};
+    int to = 0;
+    for (int row = 0; row < kRows; ++row) {
+        bool full = std::all_of(grid[row].begin(), grid[row].end(), [](bool c) { return c; });
+        if (full)
+            ++cleared;
+        else
+            packed[to++] = grid[row];
+    }
+    return evaluate(packed, (top + bottom) / 2.0 + 1, cleared);
+}
+}  // namespace
+
+AutoPlayer::AutoPlayer(GAME_MODE mode) : mode_(mode) {}
+
+bool AutoPlayer::nextEvent(eng::backend::InputEvent& event) {
+    const unsigned long frame = eng::Director::getInstance()->getTotalFrames();
+    if (frame != lastFrame_) {
+        lastFrame_ = frame;
+        planFrame();
+    }
+    if (queue_.empty()) return false;
+    event = queue_.front();
+    queue_.pop_front();
+    return true;
+}
+
+AutoPlayer::Grid AutoPlayer::readGrid(const GameBoard* board) {
+    Grid grid{};
+    for (const auto& [key, block] : board->getBoardBlocks()) {
+        if (key >= 0 && key < kRows * kColumns && block)
+            grid[key / kColumns][key % kColumns] = true;
+    }
+    return grid;
+}
+
+AutoPlayer::Placement AutoPlayer::choosePlacement(const Grid& grid, BaseBlockGroup* piece,
+                                                  int fromRow, int maxTurns) {
+    Placement best;
+    best.score = -std::numeric_limits<double>::infinity();
+    BaseBlockGroup* turned = piece->copySelf();
+    if (!turned) return best;
+    const int turns = piece->getIsCanTransform() ? std::clamp(maxTurns, 0, 3) : 0;
+    for (int turn = 0; turn <= turns; ++turn) {
+        if (turn > 0) turned->transform();
+        const Cells cells = cellsOf(turned);
+        for (int x = -3; x < kColumns; ++x) {
+            if (!fits(grid, cells, x, fromRow)) continue;
+            int y = fromRow;
+            while (fits(grid, cells, x, y - 1)) --y;
+            const double score = scoreDrop(grid, cells, x, y);
+            if (score > best.score) best = {turn, x, score};
+        }
+    }
+    return best;
+}
+
+int AutoPlayer::deepestHoleColumn(const Grid& grid) {
+    int bestColumn = -1, bestRow = kRows;
+    for (int x = 0; x < kColumns; ++x) {
+        const int height = columnHeight(grid, x);
+        for (int y = 0; y < height; ++y) {
+            if (!grid[y][x]) {
+                if (y < bestRow) bestRow = y, bestColumn = x;
+                break;
+            }
+        }
+    }
+    if (bestColumn >= 0) return bestColumn;
+    int lowest = 0;
+    for (int x = 1; x < kColumns; ++x) {
+        if (columnHeight(grid, x) < columnHeight(grid, lowest)) lowest = x;
+    }
+    return lowest;
+}
+
+int AutoPlayer::highestColumn(const Grid& grid) {
+    int highest = 0;
+    for (int x = 1; x < kColumns; ++x) {
+        if (columnHeight(grid, x) > columnHeight(grid, highest)) highest = x;
+    }
+    return highest;
+}
+
+GAME_MODE AutoPlayer::modeToChoose() const {
+    if (mode_ != GAME_MODE_NONE) return mode_;
+    const GAME_MODE stored = GameData::getInstance()->getGameMode();
+    return stored == GAME_MODE_NONE ? GAME_MODE_CLASSIC : stored;
+}
+
+void AutoPlayer::planFrame() {
+    eng::Scene* scene = eng::Director::getInstance()->getRunningScene();
+    if (!scene) return;
+    // The front-most panel first, as a player would read the screen.
+    if (tapWhenSettled("okButton", findNamed(scene, "okButton"), kGameOverFrames)) return;
+    if (tapWhenSettled("arrowButton", findNamed(scene, "arrowButton"), kSettleFrames)) return;
+    if (eng::Node* menu = findNamed(scene, "modeMenu")) {
+        eng::Node* choice = menu->getChildByTag(modeToChoose());
+        tapWhenSettled("mode", choice, kSettleFrames);
+        return;
+    }
+    if (tapWhenSettled("continueButton", findNamed(scene, "continueButton"), kSettleFrames)) {
+        return;
+    }
+    if (GameLayer* layer = gameLayerOn(scene)) {
+        play(layer);
+        return;
+    }
+    tapWhenSettled("playButton", findNamed(scene, "playButton"), kSettleFrames);
+}
+
+bool AutoPlayer::tapWhenSettled(const std::string& name, eng::Node* node, int frames) {
+    if (!node) return false;
+    if (settlingName_ != name) {
+        settlingName_ = name;
+        settlingFrames_ = 0;
+    }
+    if (++settlingFrames_ >= frames) {
+        tap(node);
+        settlingFrames_ = 0;
+    }
+    return true;
+}
+
+void AutoPlayer::tap(eng::Node* node) {
+    if (!node) return;
+    const eng::Size size = node->getContentSize();
+    const eng::Vec2 point = node->convertToWorldSpace({size.width / 2, size.height / 2});
+    using Type = eng::backend::InputEvent::Type;
+    queue_.push_back({Type::TOUCH_BEGAN, 0, point, 0});
+    queue_.push_back({Type::TOUCH_ENDED, 0, point, 0});
+}
+
+void AutoPlayer::play(GameLayer* layer) {
+    settlingName_.clear();
+    GameBoard* board = layer->getGameBoard();
+    if (!board || board->getGameState() != GAME_STATE_PLAYING) return;
+    BaseBlockGroup* piece = board->getCurrentBlockGroup();
+    if (!piece) return;
+    const int count = GameData::getInstance()->getLevelTetrisCount();
+    if (piece != piece_ || count != pieceCount_) {
+        piece_ = piece;
+        pieceCount_ = count;
+        startPiece(board, piece);
+    }
+    if (--framesToNextMove_ > 0) return;
+    framesToNextMove_ = kMoveGap;
+    actOnPiece(layer, board, piece);
+}
+
+void AutoPlayer::startPiece(GameBoard* board, BaseBlockGroup* piece) {
+    const Grid grid = readGrid(board);
+    lastX_ = -1000;
+    lastShape_.clear();
+    skillPresses_ = 0;
+    framesToNextMove_ = kMoveGap;
+    turnsLeft_ = 0;
+    if (piece->getSkillType() == SKILL_PLUS) {
+        targetColumn_ = deepestHoleColumn(grid);
+        step_ = Step::MOVE;
+    } else if (piece->getSkillType() == SKILL_REDUCE) {
+        targetColumn_ = highestColumn(grid);
+        step_ = Step::MOVE;
+    } else if (piece->getIsCanPassThrough()) {
+        targetColumn_ = deepestHoleColumn(grid);
+        step_ = Step::MOVE;
+    } else {
+        const Placement placement = choosePlacement(grid, piece, piece->getYNum());
+        turnsLeft_ = placement.turns;
+        targetColumn_ = placement.column < 0 ? piece->getXNum() : placement.column;
+        step_ = turnsLeft_ > 0 ? Step::TURN : Step::MOVE;
+    }
+}
+
+void AutoPlayer::replan(GameBoard* board, BaseBlockGroup* piece) {
+    const Placement placement = choosePlacement(readGrid(board), piece, piece->getYNum(), 0);
+    targetColumn_ = placement.column < 0 ? piece->getXNum() : placement.column;
+    turnsLeft_ = 0;
+    step_ = Step::MOVE;
+}
+
+void AutoPlayer::actOnPiece(GameLayer* layer, GameBoard* board, BaseBlockGroup* piece) {
+    const bool skill = piece->getSkillType() != SKILL_NONE;
+    const std::string shape = shapeKey(piece);
+    switch (step_) {
+        case Step::TURN:
+            if (!lastShape_.empty() && shape == lastShape_) {
+                replan(board, piece);  // the piece refused the turn: play it as it stands
+                break;
+            }
+            lastShape_ = shape;
+            tap(findNamed(layer, "transformButton"));
+            if (--turnsLeft_ <= 0) step_ = Step::MOVE;
+            return;
+        case Step::MOVE:
+        case Step::DROP:
+        case Step::SKILL:
+        case Step::WAIT: break;
+    }
+    if (step_ == Step::MOVE) {
+        const int x = piece->getXNum();
+        if (x == targetColumn_ || x == lastX_) {
+            step_ = skill ? Step::SKILL : Step::DROP;  // there, or blocked on the way
+        } else {
+            lastX_ = x;
+            tap(findNamed(layer, x < targetColumn_ ? "rightButton" : "leftButton"));
+            return;
+        }
+    }
+    if (step_ == Step::DROP) {
+        tap(findNamed(layer, "downButton"));
+        step_ = Step::WAIT;
+    } else if (step_ == Step::SKILL) {
+        tap(findNamed(layer, "downButton"));
+        if (++skillPresses_ >= kSkillPresses) step_ = Step::WAIT;  // then let it fall
+    }
+}

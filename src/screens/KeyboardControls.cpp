@@ -1,0 +1,170 @@
+#include "screens/KeyboardControls.h"
+
+#include <string>
+
+#include "app/QxKeyBackListener.h"
+#include "board/GameBoard.h"
+#include "core/Director.h"
+#include "core/EventDispatcher.h"
+#include "core/EventListener.h"
+#include "scene/Scene.h"
+#include "screens/GameLayer.h"
+#include "screens/LongPressButton.h"
+
+namespace {
+
+using eng::KeyCode;
+using Command = KeyboardControls::Command;
+
+struct Binding {
+    KeyCode code;
+    Command command;
+};
+
+// Letters beside the arrows for one-handed play; the pad mirrors the four buttons.
+constexpr Binding kBindings[] = {
+    {KeyCode::KEY_LEFT_ARROW, Command::LEFT},
+    {KeyCode::KEY_A, Command::LEFT},
+    {KeyCode::KEY_DPAD_LEFT, Command::LEFT},
+    {KeyCode::KEY_RIGHT_ARROW, Command::RIGHT},
+    {KeyCode::KEY_D, Command::RIGHT},
+    {KeyCode::KEY_DPAD_RIGHT, Command::RIGHT},
+    {KeyCode::KEY_UP_ARROW, Command::TURN},
+    {KeyCode::KEY_W, Command::TURN},
+    {KeyCode::KEY_X, Command::TURN},
+    {KeyCode::KEY_DPAD_UP, Command::TURN},
+    {KeyCode::KEY_PAD_A, Command::TURN},
+    {KeyCode::KEY_PAD_X, Command::TURN},
+    {KeyCode::KEY_SPACE, Command::DROP},
+    {KeyCode::KEY_PAD_B, Command::DROP},
+    {KeyCode::KEY_DOWN_ARROW, Command::FAST_FALL},
+    {KeyCode::KEY_S, Command::FAST_FALL},
+    {KeyCode::KEY_DPAD_DOWN, Command::FAST_FALL},
+    {KeyCode::KEY_P, Command::PAUSE},
+    {KeyCode::KEY_PAD_START, Command::PAUSE},
+    {KeyCode::KEY_PAD_BACK, Command::BACK},
+};
+
+static_assert(static_cast<int>(Command::BACK) + 1 == 8, "one hold count per command");
+
+std::size_t indexOf(Command command) { return static_cast<std::size_t>(command); }
+
+std::string repeatKey(Command command) { return "keyRepeat" + std::to_string(indexOf(command)); }
+
+}  // namespace
+
+KeyboardControls* KeyboardControls::create(GameLayer* layer) {
+    return eng::createAutoreleased(new KeyboardControls(layer));
+}
+
+KeyboardControls::Command KeyboardControls::commandFor(KeyCode code) {
+    for (const Binding& binding : kBindings) {
+        if (binding.code == code) return binding.command;
+    }
+    return Command::NONE;
+}
+
+KeyboardControls::KeyboardControls(GameLayer* layer) : layer(layer) {}
+
+KeyboardControls::~KeyboardControls() { eng::releaseAndNull(keyListener); }
+
+bool KeyboardControls::init() { return Node::init() && layer != nullptr; }
+
+void KeyboardControls::onEnter() {
+    Node::onEnter();
+    if (!keyListener) {
+        keyListener = eng::EventListenerKeyboard::create();
+        keyListener->retain();
+        keyListener->onKeyPressed = [this](KeyCode code, eng::Event* event) {
+            onKeyPressedHandler(code, event);
+        };
+        keyListener->onKeyReleased = [this](KeyCode code, eng::Event* event) {
+            onKeyReleasedHandler(code, event);
+        };
+    }
+    if (!keyListener->isRegistered()) {
+        eng::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(
+            keyListener, this);
+    }
+}
+
+void KeyboardControls::onExit() {
+    releaseAll();
+    Node::onExit();
+}
+
+bool KeyboardControls::isAcceptingKeys() const {
+    if (!isRunning()) return false;
+    eng::Scene* scene = eng::Director::getInstance()->getRunningScene();
+    return scene && !scene->getChildByTag(KEY_BACK_PANEL_TAG);
+}
+
+bool KeyboardControls::isHeld(Command command) const { return heldCounts[indexOf(command)] > 0; }
+
+bool KeyboardControls::repeats(Command command) {
+    return command == Command::LEFT || command == Command::RIGHT || command == Command::TURN;
+}
+
+void KeyboardControls::onKeyPressedHandler(KeyCode code, eng::Event*) {
+    const Command command = commandFor(code);
+    if (command == Command::NONE) return;
+    // The pad's BACK goes the back key's way, panels included.
+    if (command == Command::BACK) {
+        layer->onKeyReleasedHandler(KeyCode::KEY_BACK, nullptr);
+        return;
+    }
+    if (!isAcceptingKeys() || !heldKeys.insert(code).second) return;
+    // A second key for a command already held adds nothing: one hold, one repeat.
+    if (heldCounts[indexOf(command)]++ > 0) return;
+    startCommand(command);
+}
+
+void KeyboardControls::onKeyReleasedHandler(KeyCode code, eng::Event*) {
+    if (heldKeys.erase(code) == 0) return;
+    const Command command = commandFor(code);
+    if (--heldCounts[indexOf(command)] > 0) return;
+    stopCommand(command);
+}
+
+void KeyboardControls::releaseAll() {
+    for (std::size_t i = 0; i < kCommandCount; ++i) {
+        if (heldCounts[i] > 0) stopCommand(static_cast<Command>(i));
+        heldCounts[i] = 0;
+    }
+    heldKeys.clear();
+}
+
+void KeyboardControls::startCommand(Command command) {
+    if (command == Command::FAST_FALL) {
+        if (GameBoard* board = layer->getGameBoard()) board->setIsPress(true);
+        return;
+    }
+    runCommand(command);
+    if (!repeats(command)) return;
+    schedule([this, command](float) { repeatCommand(command); }, LongPressButton::REPEAT_INTERVAL,
+             eng::REPEAT_FOREVER, LongPressButton::FIRST_REPEAT_DELAY, repeatKey(command));
+}
+
+void KeyboardControls::stopCommand(Command command) {
+    if (command == Command::FAST_FALL) {
+        if (GameBoard* board = layer->getGameBoard()) board->setIsPress(false);
+        return;
+    }
+    if (repeats(command)) unschedule(repeatKey(command));
+}
+
+void KeyboardControls::repeatCommand(Command command) {
+    // A panel that opened while the key was held stops the moves, not the hold.
+    if (isAcceptingKeys()) runCommand(command);
+}
+
+void KeyboardControls::runCommand(Command command) {
+    switch (command) {
+        case Command::LEFT: layer->onLeft(this); break;
+        case Command::RIGHT: layer->onRight(this); break;
+        case Command::TURN: layer->onTransform(this); break;
+        case Command::DROP: layer->onDown(this); break;
+        case Command::PAUSE: layer->onPause(this); break;
+        default: break;
+    }
+}
