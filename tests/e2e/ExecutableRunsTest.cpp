@@ -49,27 +49,16 @@ std::string shellQuoted(const std::string& text) { return "'" + text + "'"; }
 // Runs the executable offscreen and fast; stderr goes to a file beside scratch.
 GameRun runGame(const std::string& scratch, const std::string& args) {
     std::string errors = scratch + "/stderr.txt";
-    std::string command = "env -u CUBETUMBLE_DATA_DIR " + shellQuoted(CUBETUMBLE_EXE) +
-                          " --offscreen --fast " + args + " >/dev/null 2>" + shellQuoted(errors);
+    // Silent audio: a machine without a sound device would add the sound
+    // library's own lines to what the game says.
+    std::string command = "env -u CUBETUMBLE_DATA_DIR SDL_AUDIODRIVER=dummy " +
+                          shellQuoted(CUBETUMBLE_EXE) + " --offscreen --fast " + args +
+                          " >/dev/null 2>" + shellQuoted(errors);
     int raw = std::system(command.c_str());
     GameRun run;
     run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
     run.errors = readFile(errors);
     return run;
-}
-
-bool executableHasAutoplay() {
-    static const bool has = [] {
-        std::string scratch = testsupport::makeTempDir("help");
-        std::string out = scratch + "/help.txt";
-        std::string command =
-            shellQuoted(CUBETUMBLE_EXE) + " --help >" + shellQuoted(out) + " 2>&1";
-        bool found = std::system(command.c_str()) == 0 &&
-                     readFile(out).find("--autoplay") != std::string::npos;
-        testsupport::removeTree(scratch);
-        return found;
-    }();
-    return has;
 }
 
 std::string storeIn(const std::string& dataDir) { return dataDir + "/cubetumble.store"; }
@@ -122,9 +111,6 @@ protected:
         eng::UserDefault::destroyInstance();
         testsupport::removeTree(scratch_);
     }
-    void requireAutoplay() {
-        if (!executableHasAutoplay()) GTEST_SKIP() << "this build has no --autoplay";
-    }
     GameRun autoplay(const std::string& dataDir, unsigned seed) {
         return runGame(scratch_, "--autoplay --frames " + std::to_string(kGameFrames) + " --seed " +
                                      std::to_string(seed) + " --data-dir " + shellQuoted(dataDir));
@@ -146,7 +132,6 @@ class ExecutableModeRunsTest : public ExecutableRunsTest,
                                public ::testing::WithParamInterface<ModeCase> {};
 
 TEST_P(ExecutableModeRunsTest, AContinuedGameEndsAndItsScoreBecomesTheBest) {
-    requireAutoplay();
     const GAME_MODE mode = GetParam().mode;
     leaveAlmostLostGame(data_, mode, 0);
 
@@ -170,7 +155,6 @@ INSTANTIATE_TEST_SUITE_P(EveryMode, ExecutableModeRunsTest,
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ExecutableRunsTest, TheNextStartReadsTheBestScoreAndAWeakerGameKeepsIt) {
-    requireAutoplay();
     // A high score carried in the interrupted game makes the first record high.
     constexpr int kCarriedScore = 500000;
     leaveAlmostLostGame(data_, GAME_MODE_CLASSIC, kCarriedScore);
@@ -223,7 +207,7 @@ TEST_P(ExecutableBlockedDataTest, TheGameStillRunsAndSaysWhyNothingIsSaved) {
     std::string setup = "cd " + shellQuoted(scratch_) + " && " + GetParam().setup;
     ASSERT_EQ(std::system(setup.c_str()), 0) << setup;
 
-    GameRun run = executableHasAutoplay() ? autoplay(data_, 3) : menuOnly(data_);
+    GameRun run = autoplay(data_, 3);
     ASSERT_EQ(run.status, 0) << run.errors;
     std::vector<std::string> lines = run.errorLines();
     ASSERT_FALSE(lines.empty()) << "nothing said about the unwritable folder";
