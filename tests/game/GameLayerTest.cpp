@@ -48,12 +48,7 @@ protected:
     void TearDown() override { driver.reset(); }
 
     // What the mode choice does: a game scene replaces the menu and its game starts.
-    GameLayer* enterGame(GAME_MODE mode = GAME_MODE_CLASSIC) {
-        GameData::getInstance()->setGameMode(mode);
-        eng::Director::getInstance()->replaceScene(GameScene::create());
-        driver->step(2);
-        return GameLayer::getInstance();
-    }
+    GameLayer* enterGame(GAME_MODE mode = GAME_MODE_CLASSIC) { return driver->enterGame(mode); }
 
     // Level, score and rows as the screen shows them.
     static std::string counters(GameLayer* layer) {

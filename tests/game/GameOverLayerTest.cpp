@@ -47,9 +47,7 @@ protected:
     void TearDown() override { driver.reset(); }
 
     void enterGame(GAME_MODE mode = GAME_MODE_CLASSIC) {
-        GameData::getInstance()->setGameMode(mode);
-        eng::Director::getInstance()->replaceScene(GameScene::create());
-        driver->step(2);
+        driver->enterGame(mode);
         ASSERT_NE(board(), nullptr);
     }
 
@@ -88,10 +86,7 @@ protected:
     void tapNode(eng::Node* node) { driver->tapNode(node); }
     void tapNamed(const std::string& name) { tapNode(inPanel(name)); }
 
-    int timesPlayed(const std::string& path) const {
-        auto sounds = driver->playedSounds();
-        return static_cast<int>(std::count(sounds.begin(), sounds.end(), path));
-    }
+    int timesPlayed(const std::string& path) const { return driver->timesPlayed(path); }
 
     testsupport::TestPlatformHost host;
     std::unique_ptr<testsupport::TestDriver> driver;

@@ -35,12 +35,8 @@ protected:
         driver = std::make_unique<TestDriver>([] { return std::make_unique<AppDelegate>(); });
         ASSERT_TRUE(driver->launched());
         driver->step();
-        GameData* data = GameData::getInstance();
-        data->setIsNeedHelp(false);
-        data->setGameMode(GAME_MODE_CLASSIC);
-        eng::Director::getInstance()->replaceScene(GameScene::create());
-        driver->step(2);
-        layer = GameLayer::getInstance();
+        GameData::getInstance()->setIsNeedHelp(false);
+        layer = driver->enterGame(GAME_MODE_CLASSIC);
         board = layer->getGameBoard();
         ASSERT_EQ(board->getGameState(), GAME_STATE_PLAYING);
         keys = dynamic_cast<KeyboardControls*>(driver->findByName("keyboardControls"));

@@ -85,10 +85,7 @@ protected:
         return nullptr;
     }
 
-    int timesPlayed(const std::string& path) const {
-        auto sounds = driver->playedSounds();
-        return static_cast<int>(std::count(sounds.begin(), sounds.end(), path));
-    }
+    int timesPlayed(const std::string& path) const { return driver->timesPlayed(path); }
 
     // Declared before the driver so that it outlives the game's last host call.
     testsupport::TestPlatformHost host;

@@ -93,10 +93,7 @@ protected:
         return dynamic_cast<MenuScene*>(eng::Director::getInstance()->getRunningScene());
     }
 
-    int timesPlayed(const std::string& path) const {
-        auto sounds = driver->playedSounds();
-        return static_cast<int>(std::count(sounds.begin(), sounds.end(), path));
-    }
+    int timesPlayed(const std::string& path) const { return driver->timesPlayed(path); }
 
     testsupport::TestPlatformHost host;
     std::unique_ptr<testsupport::TestDriver> driver;

@@ -50,9 +50,7 @@ protected:
     void TearDown() override { driver.reset(); }
 
     void enterGame(GAME_MODE mode) {
-        GameData::getInstance()->setGameMode(mode);
-        eng::Director::getInstance()->replaceScene(GameScene::create());
-        driver->step(2);
+        driver->enterGame(mode);
         ASSERT_NE(board(), nullptr);
         ASSERT_EQ(board()->getGameState(), GAME_STATE_PLAYING);
     }
@@ -88,10 +86,7 @@ protected:
         driver->clearPlayedSounds();
     }
 
-    int timesPlayed(const std::string& path) const {
-        auto sounds = driver->playedSounds();
-        return static_cast<int>(std::count(sounds.begin(), sounds.end(), path));
-    }
+    int timesPlayed(const std::string& path) const { return driver->timesPlayed(path); }
 
     testsupport::TestPlatformHost host;
     std::unique_ptr<testsupport::TestDriver> driver;

@@ -71,11 +71,7 @@ protected:
     }
 
     // What the mode choice does: a new game scene replaces the menu.
-    void enterGame(GAME_MODE mode = GAME_MODE_CLASSIC) {
-        GameData::getInstance()->setGameMode(mode);
-        eng::Director::getInstance()->replaceScene(GameScene::create());
-        driver_->step(2);
-    }
+    void enterGame(GAME_MODE mode = GAME_MODE_CLASSIC) { driver_->enterGame(mode); }
 
     // What the pause panel's exit does.
     void leaveToMenu() {

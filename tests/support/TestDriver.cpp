@@ -1,11 +1,13 @@
 #include "TestDriver.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 
 #include <gtest/gtest.h>
 
 #include "app/CommandLine.h"
+#include "app/GameScene.h"
 #include "app/HostSetup.h"
 #include "core/Director.h"
 #include "scene/Node.h"
@@ -181,6 +183,18 @@ std::vector<std::string> TestDriver::playedSounds() const {
     std::vector<std::string> paths;
     for (const auto& record : eng::AudioEngine::playLog()) paths.push_back(record.path);
     return paths;
+}
+
+int TestDriver::timesPlayed(const std::string& path) const {
+    auto sounds = playedSounds();
+    return static_cast<int>(std::count(sounds.begin(), sounds.end(), path));
+}
+
+GameLayer* TestDriver::enterGame(GAME_MODE mode) {
+    GameData::getInstance()->setGameMode(mode);
+    if (GameScene* scene = GameScene::create()) eng::Director::getInstance()->replaceScene(scene);
+    step(2);
+    return GameLayer::getInstance();
 }
 
 void TestDriver::clearPlayedSounds() { eng::AudioEngine::clearPlayLog(); }

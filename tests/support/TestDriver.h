@@ -15,6 +15,10 @@
 #include "core/Application.h"
 #include "core/KeyCode.h"
 
+#include "data/GameData.h"
+
+class GameLayer;
+
 namespace eng {
 class Node;
 }
@@ -63,6 +67,10 @@ public:
     // The window's close button: the application's last chance to keep state runs.
     void requestQuit();
 
+    // What the mode choice does: sets the mode, a new game scene replaces the
+    // running one, and two frames later its game screen is on stage.
+    GameLayer* enterGame(GAME_MODE mode);
+
     // Depth-first search of the running scene in drawing order.
     eng::Node* find(const std::function<bool(eng::Node*)>& match) const;
     eng::Node* findByName(const std::string& name) const;
@@ -70,6 +78,8 @@ public:
     std::vector<eng::Node*> findAll(const std::function<bool(eng::Node*)>& match) const;
 
     std::vector<std::string> playedSounds() const;
+    // How many times path was played since the last clear.
+    int timesPlayed(const std::string& path) const;
     void clearPlayedSounds();
 
     eng::backend::Image capture();
