@@ -1,5 +1,6 @@
 // Frame cost offscreen at 750 x 1334 with SDL's software renderer: visiting
-// and drawing 1,000 sprites, and an idle frame (a still screen).
+// and drawing 1,000 sprites, and an idle frame (a still screen) drawn anyway,
+// with drawing on (skipped, as nothing changed) and with drawing off.
 
 #include <benchmark/benchmark.h>
 
@@ -73,10 +74,28 @@ void BM_IdleFrameDrawn(benchmark::State& state) {
         return;
     }
     stage.addSprites(20);
-    eng::Director::getInstance()->setDrawEnabled(true);
-    for (auto _ : state) eng::Director::getInstance()->mainLoop(1.0f / 60);
+    eng::Director* director = eng::Director::getInstance();
+    director->setDrawEnabled(true);
+    for (auto _ : state) {
+        director->markDirty();  // what a frame that changed something costs
+        director->mainLoop(1.0f / 60);
+    }
 }
 BENCHMARK(BM_IdleFrameDrawn)->Unit(benchmark::kMillisecond);
+
+// The window's idle frame: drawing is on, but nothing changed, so nothing is drawn.
+void BM_IdleFrameDrawnOnChange(benchmark::State& state) {
+    OffscreenStage stage;
+    if (!stage.ok()) {
+        state.SkipWithError("offscreen surface could not be opened");
+        return;
+    }
+    stage.addSprites(20);
+    eng::Director::getInstance()->setDrawEnabled(true);
+    eng::Director::getInstance()->mainLoop(1.0f / 60);
+    for (auto _ : state) eng::Director::getInstance()->mainLoop(1.0f / 60);
+}
+BENCHMARK(BM_IdleFrameDrawnOnChange)->Unit(benchmark::kMicrosecond);
 
 void BM_IdleFrameLogicOnly(benchmark::State& state) {
     OffscreenStage stage;

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Configures (only when the settings changed) and builds one kind of build
 # under build/<kind>.
-# Usage: scripts/build.sh [release|asan|dev]   (default: release)
+# Usage: scripts/build.sh [release|asan|dev|fuzz]   (default: release)
+# fuzz: clang with libFuzzer, address and undefined-behaviour sanitizers (fuzz/).
 set -euo pipefail
 
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
@@ -20,8 +21,16 @@ case $kind in
     dev)
         settings=(-DCMAKE_BUILD_TYPE=Debug)
         ;;
+    fuzz)
+        # Optimised but with full debug lines, so a crash report points at the source.
+        settings=(-DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
+            -DCMAKE_BUILD_TYPE=RelWithDebInfo "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-g -O1"
+            "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-g -O1"
+            -DCUBETUMBLE_FUZZ=ON -DCUBETUMBLE_WERROR=ON -DCUBETUMBLE_TESTS=OFF
+            -DCUBETUMBLE_BENCH=OFF)
+        ;;
     *)
-        echo "build: unknown build kind '$kind' (release, asan or dev)" >&2
+        echo "build: unknown build kind '$kind' (release, asan, dev or fuzz)" >&2
         exit 2
         ;;
 esac
@@ -35,4 +44,7 @@ if [[ ! -f $dir/CMakeCache.txt || ! -f $stamp || $(<"$stamp") != "$wanted" ]]; t
     cmake -S . -B "$dir" "${settings[@]}"
     printf '%s\n' "$wanted" >"$stamp"
 fi
-cmake --build "$dir" -j "$(nproc)"
+# The fuzz build needs neither the game's resources nor its executable.
+targets=()
+[[ $kind == fuzz ]] && targets=(--target fuzzers)
+cmake --build "$dir" -j "$(nproc)" "${targets[@]}"

@@ -11,6 +11,8 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     xvfb xauth # window runs without a real display
     x11-utils x11-apps # xwininfo and xwd, for the window smoke test
+    clang libclang-rt-14-dev # libFuzzer and its sanitizers, for the fuzzers
+    strace # the store's system-call order check
 )
 
 for extra in "$@"; do

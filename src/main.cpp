@@ -3,15 +3,21 @@
 
 #include <chrono>
 #include <cinttypes>
+#include <climits>
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "app/AppDelegate.h"
 #include "app/AutoPlayer.h"
 #include "app/CommandLine.h"
+#include "app/GameEndCounter.h"
 #include "app/HostSetup.h"
 #include "app/Recorder.h"
+#include "app/StartupTrace.h"
+#include "core/Director.h"
+#include "core/Scheduler.h"
 #include "core/View.h"
 #include "data/GameData.h"
 #include "platform/Log.h"
@@ -64,6 +70,29 @@ bool finishInput(const cubetumble::LaunchOptions& options, const Recorder& recor
     return false;
 }
 
+AutoPlayer::Settings playerSettings(const cubetumble::LaunchOptions& options) {
+    AutoPlayer::Settings settings;
+    settings.mode = static_cast<GAME_MODE>(options.autoplayMode);
+    settings.style =
+        options.autoplayCareless ? AutoPlayer::Style::CARELESS : AutoPlayer::Style::BEST;
+    settings.seed = options.seed.value_or(AutoPlayer::kDefaultSeed);
+    settings.pauseEveryFrames = options.autoplayPauseFrames;
+    return settings;
+}
+
+// --games: once enough games have ended, the run ends as closing the window ends it.
+void quitAfterGames(AppDelegate& app, GameEndCounter& counter, long games) {
+    if (games < 0) return;
+    auto watch = [&app, &counter, games](float) {
+        counter.observeRunningScene();
+        if (counter.gamesEnded() >= games && !app.quitRequested()) {
+            app.handleInputEvent({eng::backend::InputEvent::Type::QUIT, 0, {}, 0});
+        }
+    };
+    // Last in the frame, after the game has moved.
+    eng::Director::getInstance()->getScheduler()->scheduleUpdate(watch, &counter, INT_MAX, false);
+}
+
 AppDelegate& startApplication() {
     eng::platformLog(eng::LogLevel::DEBUG, "main", "main: starting the application");
     applicationOwner() = std::make_unique<AppDelegate>();
@@ -72,6 +101,9 @@ AppDelegate& startApplication() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // First, so its clock starts with main.
+    std::optional<StartupTrace> startupTrace;
+    if (StartupTrace::requested()) startupTrace.emplace();
     using namespace cubetumble;
     LaunchOptions options;
     std::string error;
@@ -84,18 +116,23 @@ int main(int argc, char** argv) {
         case CommandLineResult::RUN: break;
     }
 
+    if (options.verbose) eng::setLogMinimumLevel(eng::LogLevel::DEBUG);
     // Both outlive the backend that points at them (shutdownHost lets it go).
     Recorder recorder;
-    AutoPlayer player(static_cast<GAME_MODE>(options.autoplayMode));
     if (!prepareInput(options, recorder)) return 2;
+    AutoPlayer player(playerSettings(options));
+    GameEndCounter counter;
     if (options.autoplay) recorder.setAutoPlayer(&player);
     configureHost(options, findResourcesDir(CUBETUMBLE_RESOURCES_DIR),
-                  [&recorder](std::unique_ptr<eng::backend::Backend> inner) {
-                      return recorder.wrap(std::move(inner));
+                  [&recorder, &startupTrace](std::unique_ptr<eng::backend::Backend> inner) {
+                      auto wrapped = recorder.wrap(std::move(inner));
+                      if (!startupTrace) return wrapped;
+                      return startupTrace->wrap(std::move(wrapped));
                   });
     int status = 0;
     {
         AppDelegate& app = startApplication();
+        quitAfterGames(app, counter, options.games);
         eng::RunOptions run;
         run.maxFrames = options.frames;
         run.fast = options.fast;

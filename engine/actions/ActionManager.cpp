@@ -83,6 +83,17 @@ std::size_t ActionManager::getNumberOfRunningActionsInTarget(const Node* target)
     return count;
 }
 
+bool ActionManager::hasActionsToStep() const {
+    for (const auto* list : {&entries_, &pending_}) {
+        for (const Entry& e : *list) {
+            if (e.removed) continue;
+            auto p = paused_.find(e.target);
+            if (p == paused_.end() || !p->second) return true;
+        }
+    }
+    return false;
+}
+
 void ActionManager::pauseTarget(Node* target) { paused_[target] = true; }
 
 void ActionManager::resumeTarget(Node* target) { paused_.erase(target); }

@@ -25,6 +25,8 @@ public:
     void removeAllActions();
     Action* getActionByTag(int tag, const Node* target) const;
     std::size_t getNumberOfRunningActionsInTarget(const Node* target) const;
+    // Whether the next update would step any action (those of paused targets wait).
+    bool hasActionsToStep() const;
     void pauseTarget(Node* target);
     void resumeTarget(Node* target);
 

@@ -51,6 +51,19 @@ public:
     // The pixels of the last finished frame; empty when there is nothing to read.
     virtual Image readPixels() = 0;
     virtual int drawCallsLastFrame() const = 0;
+
+    // The output lost what was last presented (the window was exposed, resized or
+    // restored): the host calls this, and the next frame is drawn whatever changed.
+    void requestRepaint() { repaintRequested_ = true; }
+    // Whether a repaint was asked for since the last call; clears the request.
+    bool takeRepaintRequest() {
+        bool requested = repaintRequested_;
+        repaintRequested_ = false;
+        return requested;
+    }
+
+private:
+    bool repaintRequested_ = false;
 };
 
 class ImageCodec {
@@ -132,6 +145,13 @@ public:
     // Monotonic seconds; only the frame pacing of the real loop reads it.
     virtual double nowSeconds() = 0;
     virtual void sleepSeconds(double seconds) = 0;
+    // Sleeps until an input event is pending (left for pollEvent) or timeoutSeconds
+    // have passed; infinity waits for input alone. May return early. Returns false at
+    // once when this host cannot wait for its input: the caller then keeps its own pace.
+    virtual bool waitEvent(double timeoutSeconds) {
+        (void)timeoutSeconds;
+        return false;
+    }
     // Asks the player a yes/no question in a dialog of the desktop; true for
     // yes. Where there is no one to ask (offscreen, no window) the answer is yes.
     virtual bool askYesNo(const std::string& title, const std::string& question) {

@@ -3,6 +3,8 @@
 // clock that only moves when told. Safe defaults for logic tests and for any
 // service that cannot start.
 
+#include <limits>
+
 #include "backend/Backend.h"
 
 namespace eng::backend {
@@ -62,6 +64,12 @@ public:
     bool pollEvent(InputEvent&) override { return false; }
     double nowSeconds() override { return now_; }
     void sleepSeconds(double seconds) override { now_ += seconds; }
+    // No input ever comes: a wait is the timeout passing, and an endless one cannot be kept.
+    bool waitEvent(double timeoutSeconds) override {
+        if (!(timeoutSeconds < std::numeric_limits<double>::infinity())) return false;
+        if (timeoutSeconds > 0) now_ += timeoutSeconds;
+        return true;
+    }
 
 private:
     double now_ = 0;

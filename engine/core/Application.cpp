@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <limits>
 
 #include "core/Director.h"
 #include "core/EventDispatcher.h"
+#include "core/Scheduler.h"
 
 namespace eng {
 
@@ -73,6 +75,7 @@ int Application::run(const RunOptions& options) {
     long frames = 0;
     double last = host.nowSeconds();
     double nextFrame = last;
+    double idleSleep = -1;  // the timeout of the idle sleep just had; negative for none
     while (!quitRequested_ && !director->isEnding()) {
         backend::InputEvent event;
         while (host.pollEvent(event)) handleInputEvent(event);
@@ -80,18 +83,34 @@ int Application::run(const RunOptions& options) {
 
         double interval = director->getAnimationInterval();
         double now = host.nowSeconds();
+        double dt = options.fast ? interval : frameDt(now - last, interval, idleSleep);
+        bool drew = false;
         if (director->isAnimating()) {
-            double dt = options.fast ? interval : std::min(now - last, kMaxFrameDt);
+            unsigned long drawnBefore = director->getDrawnFrames();
             director->mainLoop(static_cast<float>(dt));
+            drew = director->getDrawnFrames() != drawnBefore;
             ++frames;
             if (options.maxFrames >= 0 && frames >= options.maxFrames) break;
         }
         last = now;
-        if (!options.fast) {
-            nextFrame = std::max(nextFrame + interval, now);
-            double wait = nextFrame - host.nowSeconds();
-            if (wait > 0) host.sleepSeconds(wait);
+        idleSleep = -1;
+        if (options.fast) continue;
+        if (!director->isAnimating()) {
+            // Stopped (in the background): nothing runs until the host says we are back,
+            // and that time is not the game's.
+            if (host.waitEvent(std::numeric_limits<double>::infinity())) {
+                last = nextFrame = host.nowSeconds();
+                continue;
+            }
+        } else if (double idle = drew ? 0 : idleSeconds(options);
+                   idle > 0 && host.waitEvent(idle)) {
+            idleSleep = idle;
+            nextFrame = host.nowSeconds();
+            continue;
         }
+        nextFrame = std::max(nextFrame + interval, now);
+        double wait = nextFrame - host.nowSeconds();
+        if (wait > 0) host.sleepSeconds(wait);
     }
 
     int status = 0;
@@ -104,6 +123,28 @@ int Application::run(const RunOptions& options) {
     }
     Director::destroyInstance();
     return status;
+}
+
+double Application::frameDt(double elapsed, double interval, double idleSleep) {
+    if (idleSleep >= 0 && elapsed > interval) {
+        // Nothing but timed calls waited through the sleep: they count it now (even if the
+        // waking input stops the frame loop), and the frame itself is one frame long, so
+        // what the input starts begins as smoothly as between any two frames. Sleeping
+        // past the timeout (a suspended process) counts no more than a stalled frame.
+        double idle = std::min(elapsed, idleSleep + kMaxFrameDt) - interval;
+        Director::getInstance()->getScheduler()->skipIdleTime(idle);
+        elapsed = interval;
+    }
+    return std::clamp(elapsed, 0.0, kMaxFrameDt);
+}
+
+double Application::idleSeconds(const RunOptions& options) {
+    // A run of a set number of frames steps every one of them, on time.
+    if (options.maxFrames >= 0) return 0;
+    Director* director = Director::getInstance();
+    double idle = director->secondsUntilWork();
+    // Less than a frame away: the frame pace gets there as soon.
+    return idle > director->getAnimationInterval() ? idle : 0;
 }
 
 bool Application::writeScreenshot(const std::string& path, std::string& error) {

@@ -15,10 +15,12 @@ struct SurfaceAttributes {
     int multisamples = 0;
 };
 
+// Paced runs draw only when something changed, and when nothing runs but input or
+// a timed call can change anything they sleep in the host until one of those is due.
 struct RunOptions {
-    long maxFrames = -1;         // quit after this many frames; -1 runs until closed
+    long maxFrames = -1;         // quit after this many frames (all stepped); -1 runs until closed
     bool fast = false;           // frames back to back with the fixed dt instead of paced
-    std::string screenshotPath;  // written after the last frame when set
+    std::string screenshotPath;  // written (drawn afresh) after the last frame when set
 };
 
 class Application {
@@ -51,6 +53,13 @@ public:
     bool quitRequested() const { return quitRequested_; }
 
 private:
+    // The dt of a paced frame that comes elapsed seconds after the last one; after an
+    // idle sleep (of timeout idleSleep) the timed calls are given the rest.
+    static double frameDt(double elapsed, double interval, double idleSleep);
+    // How long a paced loop may sleep in the host now, or 0 to keep its frame pace
+    // (work due within a frame, or a run of a set number of frames).
+    static double idleSeconds(const RunOptions& options);
+
     bool launched_ = false;
     bool quitRequested_ = false;
     bool inBackground_ = false;

@@ -77,6 +77,7 @@ void Director::runWithScene(Scene* scene) {
     scene->retain();
     runningScene_ = scene;
     eventDispatcher_->setSceneRoot(scene);
+    markDirty();
     scene->onEnter();
 }
 
@@ -96,6 +97,7 @@ void Director::swapScene() {
     runningScene_ = nextScene_;
     nextScene_ = nullptr;
     eventDispatcher_->setSceneRoot(runningScene_);
+    markDirty();
     if (old) {
         old->onExit();
         old->cleanup();
@@ -106,18 +108,53 @@ void Director::swapScene() {
 
 void Director::setView(View* view) {
     assignRetained(view_, view);
-    if (view_) winSize_ = view_->getDesignResolutionSize();
+    if (view_) setWinSize(view_->getDesignResolutionSize());
+    markDirty();
+}
+
+void Director::setWinSize(const Size& size) {
+    if (size == winSize_) return;
+    winSize_ = size;
+    markDirty();
+}
+
+void Director::setClearColor(Color4B color) {
+    if (color == clearColor_) return;
+    clearColor_ = color;
+    markDirty();
+}
+
+void Director::setDisplayStats(bool show) {
+    if (show == displayStats_) return;
+    displayStats_ = show;
+    markDirty();
+}
+
+void Director::setDrawEnabled(bool enabled) {
+    // What is on screen was not kept up while drawing was off.
+    if (enabled && !drawEnabled_) markDirty();
+    drawEnabled_ = enabled;
+}
+
+double Director::secondsUntilWork() const {
+    if (nextScene_ || (dirty_ && drawEnabled_)) return 0;
+    if (actionManager_->hasActionsToStep()) return 0;
+    return scheduler_->secondsUntilNextCall(actionManager_.get());
 }
 
 void Director::mainLoop(float dt) {
     if (nextScene_) swapScene();
     scheduler_->update(dt);
-    if (drawEnabled_) drawScene();
+    if (backend::Backend::get().render().takeRepaintRequest()) markDirty();
+    if (drawEnabled_ && dirty_) drawScene();
     ++totalFrames_;
     AutoreleasePool::current().drain();
 }
 
 void Director::drawScene() {
+    // Cleared first: a change made while drawing still draws next frame.
+    dirty_ = false;
+    ++drawnFrames_;
     backend::RenderDevice& device = backend::Backend::get().render();
     device.setDesignSize(winSize_);
     device.beginFrame(clearColor_);

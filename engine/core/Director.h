@@ -32,18 +32,31 @@ public:
     Scene* getRunningScene() const { return runningScene_; }
 
     // One frame: pending scene change, actions, scheduled calls, drawing (when
-    // enabled), then the autorelease pool is drained.
+    // enabled and something on screen changed, or on the first frame), then the
+    // autorelease pool is drained.
     void mainLoop(float dt);
-    // Visits the running scene and draws it now.
+    // Visits the running scene and draws it now, changed or not (screenshots, captures).
     void drawScene();
-    // Whether mainLoop draws. The window draws every frame; tests step logic
-    // only and draw for screenshots.
-    void setDrawEnabled(bool enabled) { drawEnabled_ = enabled; }
+    // Whether mainLoop draws. The window draws on change; tests step logic only and
+    // draw for screenshots. Turning drawing on draws the next frame.
+    void setDrawEnabled(bool enabled);
     bool isDrawEnabled() const { return drawEnabled_; }
+
+    // Something that shows changed: the next frame draws. Cheap; nodes call it from
+    // their setters (only for a real change) while they are in the running scene.
+    void markDirty() { dirty_ = true; }
+    bool isDirty() const { return dirty_; }
+    // Frames drawn so far, by mainLoop or drawScene.
+    unsigned long getDrawnFrames() const { return drawnFrames_; }
+    // Real seconds the frame loop may sleep before a frame has anything to do: 0 while
+    // a frame is owed (a change to draw, a scene to swap), an action runs or a per-frame
+    // update is scheduled; else until the next timed call; infinity when only input
+    // can change anything.
+    double secondsUntilWork() const;
 
     void setAnimationInterval(double seconds) { animationInterval_ = seconds; }
     double getAnimationInterval() const { return animationInterval_; }
-    void setDisplayStats(bool show) { displayStats_ = show; }
+    void setDisplayStats(bool show);
     bool isDisplayStats() const { return displayStats_; }
     // Stopping the frame loop freezes everything (the application in the background).
     void stopAnimation() { animating_ = false; }
@@ -56,9 +69,9 @@ public:
     Size getVisibleSize() const { return winSize_; }
     Vec2 getVisibleOrigin() const { return {}; }
     // Set by the view's design resolution.
-    void setWinSize(const Size& size) { winSize_ = size; }
+    void setWinSize(const Size& size);
 
-    void setClearColor(Color4B color) { clearColor_ = color; }
+    void setClearColor(Color4B color);
     unsigned long getTotalFrames() const { return totalFrames_; }
 
     Scheduler* getScheduler() const { return scheduler_.get(); }
@@ -85,10 +98,12 @@ private:
     Color4B clearColor_{0, 0, 0, 255};
     double animationInterval_ = 1.0 / 60;
     unsigned long totalFrames_ = 0;
+    unsigned long drawnFrames_ = 0;
     bool displayStats_ = false;
     bool animating_ = true;
     bool drawEnabled_ = false;
     bool ending_ = false;
+    bool dirty_ = true;  // the first frame always draws
 };
 
 }  // namespace eng

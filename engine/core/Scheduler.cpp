@@ -1,6 +1,7 @@
 #include "core/Scheduler.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace eng {
 
@@ -142,6 +143,33 @@ void Scheduler::update(float rawDt) {
     }
     updating_ = false;
     sweep();
+}
+
+double Scheduler::secondsUntilNextCall(const void* exceptUpdatesOf) const {
+    constexpr double kNever = std::numeric_limits<double>::infinity();
+    for (const auto* list : {&updates_, &pendingUpdates_}) {
+        for (const Update& u : *list) {
+            if (!u.removed && u.target != exceptUpdatesOf && !paused(u.target)) return 0;
+        }
+    }
+    if (!(timeScale_ > 0)) return kNever;
+    double soonest = kNever;
+    for (const auto* list : {&timers_, &pendingTimers_}) {
+        for (const Timer& t : *list) {
+            if (t.removed || paused(t.target)) continue;
+            double due = t.useDelay ? t.delay : t.interval;
+            soonest = std::min(soonest, std::max(0.0, due - kTimeEpsilon - t.elapsed));
+        }
+    }
+    return soonest / timeScale_;
+}
+
+void Scheduler::skipIdleTime(double seconds) {
+    if (!(seconds > 0) || updating_) return;
+    double scaled = seconds * timeScale_;
+    for (Timer& t : timers_) {
+        if (!t.removed && !paused(t.target)) t.elapsed += scaled;
+    }
 }
 
 void Scheduler::sweep() {

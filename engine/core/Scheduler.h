@@ -51,6 +51,15 @@ public:
     // Advances every schedule by dt seconds; called once per frame by the director.
     void update(float dt);
 
+    // Real seconds (time scale applied) until an update would next call something:
+    // 0 while a per-frame update runs (those of exceptUpdatesOf aside), else until the
+    // first timed call that is not paused falls due; infinity when nothing would run.
+    double secondsUntilNextCall(const void* exceptUpdatesOf = nullptr) const;
+    // Counts seconds (real, scaled like update's dt) in which nothing ran towards every
+    // timed call that is not paused, firing none: the next update fires those now due.
+    // For a frame loop that slept while idle. Not to be called during an update.
+    void skipIdleTime(double seconds);
+
 private:
     struct Timer {
         ScheduleCallback callback;

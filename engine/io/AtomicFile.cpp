@@ -1,11 +1,11 @@
 #include "io/AtomicFile.h"
 
 #include <fcntl.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
 
+#include "io/FileOps.h"
 #include "io/FileUtils.h"
 
 namespace eng {
@@ -16,63 +16,70 @@ std::string failure(const char* step, const std::string& path) {
 }
 }  // namespace
 
-bool AtomicFile::writeAll(int fd, std::string_view bytes) {
-    while (!bytes.empty()) {
-        ssize_t written = ::write(fd, bytes.data(), bytes.size());
-        if (written < 0 && errno == EINTR) continue;
-        if (written <= 0) {
-            if (written == 0) errno = ENOSPC;
-            return false;
-        }
-        bytes.remove_prefix(static_cast<std::size_t>(written));
-    }
-    return true;
-}
-
-bool AtomicFile::syncFolderOf(const std::string& path) {
-    std::string folder = FileUtils::directoryOf(path);
-    if (folder.empty()) folder.assign(1, '.');
-    int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return false;
-    // Some file systems cannot sync a folder at all; the rename stands there anyway.
-    bool synced = ::fsync(fd) == 0 || errno == EINVAL;
-    int savedErrno = errno;
-    ::close(fd);
-    errno = savedErrno;
-    return synced;
-}
-
-bool AtomicFile::replace(const std::string& path, std::string_view bytes, std::string& error) {
-    const std::string temp = path + ".tmp";
+bool AtomicFile::writeTemp(FileOps& ops, const std::string& temp, std::string_view bytes,
+                           bool& created, std::string& error) {
     // O_NOFOLLOW: a planted link must not send our bytes somewhere else.
-    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0644);
+    int fd =
+        ops.openRetrying(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0644);
     if (fd < 0) {
         error = failure("create", temp);
         return false;
     }
-    bool ok = writeAll(fd, bytes);
+    created = true;
+    bool ok = ops.writeAll(fd, bytes);
     if (!ok) error = failure("write", temp);
-    if (ok && ::fsync(fd) != 0) {
+    if (ok && !ops.fsyncRetrying(fd)) {
         ok = false;
         error = failure("sync", temp);
     }
-    if (::close(fd) != 0 && ok) {
+    if (!ops.closeChecked(fd) && ok) {
         ok = false;
         error = failure("close", temp);
     }
-    if (ok && ::rename(temp.c_str(), path.c_str()) != 0) {
+    return ok;
+}
+
+int AtomicFile::openFolderOf(FileOps& ops, const std::string& path, std::string& error) {
+    std::string folder = FileUtils::directoryOf(path);
+    if (folder.empty()) folder.assign(1, '.');
+    int fd = ops.openRetrying(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) error = failure("open the folder", folder);
+    return fd;
+}
+
+bool AtomicFile::syncAndCloseFolder(FileOps& ops, int folder, const std::string& path,
+                                    std::string& error) {
+    // Some file systems cannot sync a folder at all; the rename stands there anyway.
+    bool ok = ops.fsyncRetrying(folder) || errno == EINVAL;
+    if (!ok) error = failure("sync the folder of", path);
+    if (!ops.closeChecked(folder) && ok) {
+        ok = false;
+        error = failure("close the folder of", path);
+    }
+    return ok;
+}
+
+bool AtomicFile::replace(const std::string& path, std::string_view bytes, std::string& error) {
+    FileOps& ops = FileOps::current();
+    const std::string temp = path + ".tmp";
+    bool created = false;
+    bool ok = writeTemp(ops, temp, bytes, created, error);
+    // The folder is opened before the rename, so that failing to open it leaves the old file.
+    int folder = ok ? openFolderOf(ops, path, error) : -1;
+    ok = ok && folder >= 0;
+    if (ok && !ops.renameRetrying(temp.c_str(), path.c_str())) {
         ok = false;
         error = failure("rename onto", path);
     }
     if (!ok) {
-        ::unlink(temp.c_str());
+        int savedErrno = errno;
+        if (folder >= 0) ops.closeChecked(folder);
+        // Only a file of ours: whatever stopped the create is left as it was.
+        if (created) ops.unlink(temp.c_str());
+        errno = savedErrno;
         return false;
     }
-    if (!syncFolderOf(path)) {
-        error = failure("sync the folder of", path);
-        return false;
-    }
-    return true;
+    return syncAndCloseFolder(ops, folder, path, error);
 }
 
 }  // namespace eng

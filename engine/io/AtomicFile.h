@@ -7,16 +7,24 @@
 
 namespace eng {
 
+class FileOps;
+
 class AtomicFile {
 public:
     // Writes bytes to "<path>.tmp" beside path, syncs it, renames it over path and
-    // syncs the folder. The folder must exist. On failure the old file is left as it
-    // was, the temporary file is removed and error says which step failed and why.
+    // syncs the folder, all through FileOps::current(). The folder must exist. On
+    // failure error says which step failed and why, and path holds one whole version:
+    // the old one, or the new one when only the folder sync failed after the rename.
     static bool replace(const std::string& path, std::string_view bytes, std::string& error);
 
 private:
-    static bool writeAll(int fd, std::string_view bytes);
-    static bool syncFolderOf(const std::string& path);
+    // Creates, fills, syncs and closes the temporary file; created says whether it exists.
+    static bool writeTemp(FileOps& ops, const std::string& temp, std::string_view bytes,
+                          bool& created, std::string& error);
+    // The folder holding path, opened for syncing; -1 with error set when it cannot be.
+    static int openFolderOf(FileOps& ops, const std::string& path, std::string& error);
+    static bool syncAndCloseFolder(FileOps& ops, int folder, const std::string& path,
+                                   std::string& error);
 };
 
 }  // namespace eng

@@ -1,5 +1,6 @@
 #include "io/UserDefault.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 
 #include <bit>
@@ -8,11 +9,10 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
-#include <fstream>
 #include <iostream>
-#include <iterator>
 
 #include "io/AtomicFile.h"
+#include "io/FileOps.h"
 #include "io/FileUtils.h"
 
 namespace eng {
@@ -37,28 +37,22 @@ bool pathExists(const std::string& path) {
 enum class ReadResult { OK, MISSING, FAILED };
 
 ReadResult readFile(const std::string& path, std::string& bytes, std::string& reason) {
-    struct stat info;
-    if (::stat(path.c_str(), &info) != 0) {
+    FileOps& ops = FileOps::current();
+    // O_NONBLOCK: a pipe planted at the path must not hang the start; files ignore it.
+    int fd = ops.openRetrying(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) {
         // No file there at all, not even a folder on the way to it.
         if (errno == ENOENT || errno == ENOTDIR) return ReadResult::MISSING;
         reason = std::strerror(errno);
         return ReadResult::FAILED;
     }
-    if (!S_ISREG(info.st_mode)) {
-        reason = "not a regular file";
-        return ReadResult::FAILED;
-    }
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        reason = std::strerror(errno);
-        return ReadResult::FAILED;
-    }
-    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    if (in.bad()) {
-        reason = "read error";
-        return ReadResult::FAILED;
-    }
-    return ReadResult::OK;
+    struct stat info;
+    bool regular = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+    bool complete = regular && ops.readAll(fd, bytes);
+    if (regular && !complete) reason = std::strerror(errno);
+    ops.closeChecked(fd);  // read only: a failed close loses nothing
+    if (!regular) reason = "not a regular file";
+    return complete ? ReadResult::OK : ReadResult::FAILED;
 }
 
 // "<path>.broken-YYYYMMDD-HHMMSS", with "-N" added when that name is taken.
@@ -115,25 +109,24 @@ void UserDefault::load() {
     std::string reason;
     switch (readFile(path_, bytes, reason)) {
         case ReadResult::MISSING: return;  // first run
-        case ReadResult::FAILED: moveAsideBrokenFile(reason); return;
-        case ReadResult::OK: break;
+        case ReadResult::FAILED: break;
+        case ReadResult::OK:
+            if (StoreFormat::decode(bytes, entries_, reason)) return;
+            break;
     }
-    if (!StoreFormat::decode(bytes, entries_, reason)) moveAsideBrokenFile(reason);
+    std::string outcome;
+    bool moved = moveAsideBrokenFile(outcome);
+    std::cerr << "store: " << path_ << " cannot be read (" << reason << ")" << outcome
+              << (moved ? " and starting empty\n" : "; starting empty and leaving it untouched\n");
 }
 
-bool UserDefault::moveAsideBrokenFile(const std::string& reason) {
+bool UserDefault::moveAsideBrokenFile(std::string& outcome) {
     std::string aside = freeBrokenName(path_);
-    if (::rename(path_.c_str(), aside.c_str()) != 0) {
-        std::cerr << "store: " << path_ << " cannot be read (" << reason << ") nor moved aside to "
-                  << aside << " (" << std::strerror(errno)
-                  << "); starting empty and leaving it untouched\n";
-        brokenFileInTheWay_ = true;
-        return false;
-    }
-    std::cerr << "store: " << path_ << " cannot be read (" << reason << "); moved aside to "
-              << aside << " and starting empty\n";
-    brokenFileInTheWay_ = false;
-    return true;
+    brokenFileInTheWay_ = !FileOps::current().renameRetrying(path_.c_str(), aside.c_str());
+    outcome = brokenFileInTheWay_
+                  ? " nor moved aside to " + aside + " (" + std::strerror(errno) + ")"
+                  : "; moved aside to " + aside;
+    return !brokenFileInTheWay_;
 }
 
 template <typename T>
@@ -190,28 +183,42 @@ bool UserDefault::hasKey(const std::string& key) const { return entries_.count(k
 
 bool UserDefault::flush() {
     if (!dirty_) return true;
-    if (path_.empty()) {
-        std::cerr << "store: no store path set; values are kept in memory only\n";
-        return false;
-    }
-    if (brokenFileInTheWay_ && !moveAsideBrokenFile("left from an earlier failed load")) {
-        return false;
-    }
-    std::string folder = FileUtils::directoryOf(path_);
-    std::string reason;
-    if (!folder.empty() && !FileUtils::createDirectories(folder, &reason)) {
-        std::cerr << "store: cannot save " << path_ << " (cannot create folder " << folder << ": "
-                  << reason << "); will retry at the next flush\n";
-        return false;
-    }
-    std::string error;
-    if (!AtomicFile::replace(path_, StoreFormat::encode(entries_), error)) {
-        std::cerr << "store: cannot save " << path_ << " (" << error
-                  << "); will retry at the next flush\n";
+    std::string problem;
+    if (!writeStore(problem)) {
+        // An unwritable folder fails every save: say it once, until a save works again.
+        if (!failureReported_) {
+            std::cerr << "store: cannot save " << (path_.empty() ? "the store" : path_) << " ("
+                      << problem
+                      << "); will retry at each save and say no more until one succeeds\n";
+        }
+        failureReported_ = true;
         return false;
     }
     dirty_ = false;
+    failureReported_ = false;
     return true;
+}
+
+bool UserDefault::writeStore(std::string& problem) {
+    if (path_.empty()) {
+        problem = "no store path set; values are kept in memory only";
+        return false;
+    }
+    if (brokenFileInTheWay_) {
+        std::string outcome;
+        if (!moveAsideBrokenFile(outcome)) {
+            problem = "the unreadable store there could not be moved aside" + outcome +
+                      "; it is left untouched";
+            return false;
+        }
+        std::cerr << "store: the unreadable " << path_ << " was kept" << outcome << "\n";
+    }
+    std::string folder = FileUtils::directoryOf(path_);
+    if (!folder.empty() && !FileUtils::createDirectories(folder, &problem)) {
+        problem = "cannot create folder " + folder + ": " + problem;
+        return false;
+    }
+    return AtomicFile::replace(path_, StoreFormat::encode(entries_), problem);
 }
 
 }  // namespace eng

@@ -34,9 +34,11 @@ public:
     void setStringForKey(const std::string& key, const std::string& value);
     bool hasKey(const std::string& key) const;
 
-    // Writes the store if anything changed since the last good flush. False (with one
-    // stderr line) when it could not; the old file is then intact and the values
-    // stay unsaved, so the next flush tries again.
+    // Writes the store if anything changed since the last good flush. False when it
+    // could not: the file then holds the old values whole (the new ones only when the
+    // folder sync after the rename failed), the values count as unsaved and the next
+    // flush tries again. The first failure of a run of failures prints one stderr line; the
+    // rest of the run print nothing, and a flush that succeeds ends the run.
     bool flush();
     // True while some value has not reached the disk.
     bool isDirty() const { return dirty_; }
@@ -44,7 +46,10 @@ public:
 private:
     explicit UserDefault(std::string path);
     void load();
-    bool moveAsideBrokenFile(const std::string& reason);
+    // Renames the unreadable store out of the way; outcome tells where it went or why not.
+    bool moveAsideBrokenFile(std::string& outcome);
+    // One attempt to put the values on disk; false with the problem when it failed.
+    bool writeStore(std::string& problem);
     void set(const std::string& key, StoreValue value);
     template <typename T>
     T get(const std::string& key, T defaultValue) const;
@@ -54,6 +59,8 @@ private:
     bool dirty_ = false;
     // A broken file that could not be moved aside must not be overwritten.
     bool brokenFileInTheWay_ = false;
+    // The current run of failed flushes has been reported.
+    bool failureReported_ = false;
 };
 
 }  // namespace eng

@@ -155,6 +155,8 @@ float Label::wrapWidth() const {
 }
 
 void Label::rebuild() {
+    // Only real changes rebuild: the setters return early on the same value.
+    markForRedraw();
     lines_.clear();
     releaseAndNull(texture_);
     if (font_ == 0) {

@@ -27,6 +27,7 @@ public:
                                 float fontSize, const Size& dimensions = Size(),
                                 TextHAlignment hAlign = TextHAlignment::LEFT,
                                 TextVAlignment vAlign = TextVAlignment::TOP);
+    using Node::init;  // keeps the base init() in view beside the overloads here
     bool init(const std::string& text, const std::string& fontFile, float fontSize,
               const Size& dimensions, TextHAlignment hAlign, TextVAlignment vAlign);
     ~Label() override;

@@ -18,6 +18,14 @@ unsigned nextOrderOfArrival() {
     return ++counter;
 }
 
+// Stores value in field and tells whether that changed it (NaN always does).
+template <typename T>
+bool assignChanged(T& field, const T& value) {
+    if (field == value) return false;
+    field = value;
+    return true;
+}
+
 Scheduler& scheduler() { return *Director::getInstance()->getScheduler(); }
 ActionManager& actions() { return *Director::getInstance()->getActionManager(); }
 
@@ -63,6 +71,7 @@ void Node::addChild(Node* child, int localZOrder) {
 void Node::addChild(Node* child, int localZOrder, int tag) {
     if (!child || child == this || child->parent_) return;  // one parent at a time
     insertChild(child, localZOrder, tag);
+    markForRedraw();
     if (running_) child->onEnter();
 }
 
@@ -91,6 +100,7 @@ void Node::detachChild(Node* child, bool cleanup) {
     if (it != children_.end()) {
         children_.erase(it);
         child->parent_ = nullptr;
+        markForRedraw();
         child->release();
     }
     child->release();
@@ -110,9 +120,10 @@ void Node::removeFromParentAndCleanup(bool cleanup) {
 }
 
 void Node::reorderChild(Node* child, int localZOrder) {
-    if (!child || child->parent_ != this) return;
+    if (!child || child->parent_ != this || child->localZOrder_ == localZOrder) return;
     child->localZOrder_ = localZOrder;
     childrenDirty_ = true;
+    markForRedraw();
 }
 
 void Node::setLocalZOrder(int z) {
@@ -153,25 +164,51 @@ Node* Node::getChildByName(const std::string& name) const {
 
 // --- properties --------------------------------------------------------------
 
-void Node::setPosition(const Vec2& position) { position_ = position; }
-void Node::setAnchorPoint(const Vec2& anchor) { anchorPoint_ = anchor; }
+void Node::markForRedraw() const {
+    if (running_) Director::getInstance()->markDirty();
+}
+
+void Node::setPosition(const Vec2& position) {
+    if (assignChanged(position_, position)) markForRedraw();
+}
+void Node::setAnchorPoint(const Vec2& anchor) {
+    if (assignChanged(anchorPoint_, anchor)) markForRedraw();
+}
 Vec2 Node::getAnchorPointInPoints() const {
     return {anchorPoint_.x * contentSize_.width, anchorPoint_.y * contentSize_.height};
 }
-void Node::setContentSize(const Size& size) { contentSize_ = size; }
-void Node::setIgnoreAnchorPointForPosition(bool ignore) { ignoreAnchorForPosition_ = ignore; }
+void Node::setContentSize(const Size& size) {
+    if (assignChanged(contentSize_, size)) markForRedraw();
+}
+void Node::setIgnoreAnchorPointForPosition(bool ignore) {
+    if (assignChanged(ignoreAnchorForPosition_, ignore)) markForRedraw();
+}
 void Node::setScale(float scale) { setScale(scale, scale); }
 void Node::setScale(float scaleX, float scaleY) {
     setScaleX(scaleX);
     setScaleY(scaleY);
 }
-void Node::setScaleX(float scaleX) { scaleX_ = scaleX; }
-void Node::setScaleY(float scaleY) { scaleY_ = scaleY; }
-void Node::setRotation(float degreesClockwise) { rotation_ = degreesClockwise; }
-void Node::setVisible(bool visible) { visible_ = visible; }
-void Node::setOpacity(std::uint8_t opacity) { opacity_ = opacity; }
-void Node::setCascadeOpacityEnabled(bool enabled) { cascadeOpacity_ = enabled; }
-void Node::setColor(const Color3B& color) { color_ = color; }
+void Node::setScaleX(float scaleX) {
+    if (assignChanged(scaleX_, scaleX)) markForRedraw();
+}
+void Node::setScaleY(float scaleY) {
+    if (assignChanged(scaleY_, scaleY)) markForRedraw();
+}
+void Node::setRotation(float degreesClockwise) {
+    if (assignChanged(rotation_, degreesClockwise)) markForRedraw();
+}
+void Node::setVisible(bool visible) {
+    if (assignChanged(visible_, visible)) markForRedraw();
+}
+void Node::setOpacity(std::uint8_t opacity) {
+    if (assignChanged(opacity_, opacity)) markForRedraw();
+}
+void Node::setCascadeOpacityEnabled(bool enabled) {
+    if (assignChanged(cascadeOpacity_, enabled)) markForRedraw();
+}
+void Node::setColor(const Color3B& color) {
+    if (assignChanged(color_, color)) markForRedraw();
+}
 
 std::uint8_t Node::opacityForChildren(std::uint8_t displayed) const {
     return cascadeOpacity_ ? displayed : 255;

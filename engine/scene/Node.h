@@ -151,6 +151,9 @@ public:
 
 protected:
     Node();
+    // What this node shows changed: while it is in the running scene the next frame
+    // draws. Setters call it for real changes only; so must a subclass's own.
+    void markForRedraw() const;
     void sortChildrenIfNeeded() const;
     std::uint8_t opacityForChildren(std::uint8_t displayed) const;
 

@@ -85,19 +85,30 @@ ParticleSystem* ParticleSystem::create(const std::string& plistFile) {
     return createAutoreleased(new ParticleSystem(), plistFile);
 }
 
+ParticleSystem* ParticleSystem::createWithDefinition(const ValueMap& definition) {
+    return createAutoreleased(new ParticleSystem(), definition);
+}
+
 bool ParticleSystem::init(const std::string& plistFile) {
-    if (!Node::init()) return false;
-    randomState_ = scrambleSeed(nextSystemSeed());
     ValueMap map = definitionOf(plistFile);
     if (map.empty()) {
         std::cerr << "ParticleSystem: \"" << plistFile
                   << "\" is missing or not a particle file; nothing is emitted\n";
+    }
+    return init(map);
+}
+
+bool ParticleSystem::init(const ValueMap& definition) {
+    if (!Node::init()) return false;
+    randomState_ = scrambleSeed(nextSystemSeed());
+    if (definition.empty()) {
         config_.maxParticles = 0;
         config_.duration = 0;
         active_ = false;
     } else {
-        config_ = readConfig(map);
-        loadTexture(map.count("texture") ? map.at("texture").asString() : std::string());
+        config_ = readConfig(definition);
+        loadTexture(definition.count("texture") ? definition.at("texture").asString()
+                                                : std::string());
         active_ = true;
     }
     // Runs only while the system is part of the running scene.
@@ -162,6 +173,7 @@ void ParticleSystem::stopSystem() {
 }
 
 void ParticleSystem::resetSystem() {
+    if (!particles_.empty()) markForRedraw();
     particles_.clear();
     elapsed_ = 0;
     emitCounter_ = 0;
@@ -170,8 +182,11 @@ void ParticleSystem::resetSystem() {
 
 void ParticleSystem::update(float dt) {
     if (!(dt > 0)) return;
+    // Live particles move, fade or die every step; an empty system shows nothing new.
+    bool hadParticles = !particles_.empty();
     advanceParticles(dt);
     if (active_) emit(dt);
+    if (hadParticles || !particles_.empty()) markForRedraw();
     removeSelfWhenFinished();
 }
 
@@ -195,8 +210,10 @@ void ParticleSystem::emit(float dt) {
     auto room = static_cast<std::size_t>(config_.maxParticles);
     if (particles_.size() < room) emitCounter_ += dt * config_.emissionRate;
     // The tolerance keeps a burst of rate * dt particles whole despite float sums.
-    auto owed = static_cast<std::size_t>(std::floor(emitCounter_ + 1e-4f));
-    emitCounter_ = std::max(0.0f, emitCounter_ - static_cast<float>(owed));
+    float due = std::floor(emitCounter_ + 1e-4f);
+    emitCounter_ = std::max(0.0f, emitCounter_ - due);
+    // What does not fit is dropped; a huge rate must not overflow the count on its way there.
+    auto owed = static_cast<std::size_t>(std::min(due, static_cast<float>(room)));
     for (std::size_t i = 0; i < owed && particles_.size() < room; ++i) addParticle();
     elapsed_ += dt;
     if (config_.duration >= 0 && elapsed_ + kTimeEpsilon >= config_.duration) stopSystem();

@@ -47,7 +47,11 @@ public:
 
     // plistFile is found through FileUtils.
     static ParticleSystem* create(const std::string& plistFile);
+    // From a definition already read (the file's keys); an empty one emits nothing.
+    static ParticleSystem* createWithDefinition(const ValueMap& definition);
+    using Node::init;  // keeps the base init() in view beside the overloads here
     bool init(const std::string& plistFile);
+    bool init(const ValueMap& definition);
     ~ParticleSystem() override;
 
     // When on, the system removes itself from its parent (with clean-up) once it

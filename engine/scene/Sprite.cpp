@@ -45,6 +45,7 @@ bool Sprite::init() {
 Sprite::~Sprite() { releaseAndNull(frame_); }
 
 void Sprite::setSpriteFrame(SpriteFrame* frame) {
+    if (frame != frame_) markForRedraw();
     assignRetained(frame_, frame);
     setContentSize(frame_ ? frame_->getOriginalSize() : Size());
 }
@@ -60,6 +61,18 @@ void Sprite::setTexture(Texture2D* texture) {
     }
     Size size = texture->getContentSize();
     setSpriteFrame(SpriteFrame::create(texture, Rect(0, 0, size.width, size.height)));
+}
+
+void Sprite::setFlippedX(bool flipped) {
+    if (flipped == flippedX_) return;
+    flippedX_ = flipped;
+    markForRedraw();
+}
+
+void Sprite::setFlippedY(bool flipped) {
+    if (flipped == flippedY_) return;
+    flippedY_ = flipped;
+    markForRedraw();
 }
 
 Texture2D* Sprite::getTexture() const { return frame_ ? frame_->getTexture() : nullptr; }

@@ -34,9 +34,9 @@ public:
     void setTexture(Texture2D* texture);
     Texture2D* getTexture() const;
 
-    void setFlippedX(bool flipped) { flippedX_ = flipped; }
+    void setFlippedX(bool flipped);
     bool isFlippedX() const { return flippedX_; }
-    void setFlippedY(bool flipped) { flippedY_ = flipped; }
+    void setFlippedY(bool flipped);
     bool isFlippedY() const { return flippedY_; }
 
     void draw(RenderContext& context, const AffineTransform& transform,

@@ -22,6 +22,7 @@ public:
 
     // Both looks are sprite-frame names; an unknown name gives an empty look.
     static CheckBox* create(const std::string& backgroundFrame, const std::string& crossFrame);
+    using Node::init;  // keeps the base init() in view beside the overloads here
     bool init(const std::string& backgroundFrame, const std::string& crossFrame);
 
     // Changes the state without telling the listener.

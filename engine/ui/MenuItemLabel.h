@@ -16,6 +16,7 @@ public:
 
     // label becomes the item's child (retained); null gives an empty item.
     static MenuItemLabel* create(Node* label, Callback callback = {});
+    using MenuItem::init;  // keeps the base init() in view beside the overloads here
     bool init(Node* label);
     ~MenuItemLabel() override;
 

@@ -13,6 +13,7 @@ public:
     // The item retains the looks; null selected or disabled looks are allowed.
     static MenuItemSprite* create(Node* normal, Node* selected, Node* disabled = nullptr,
                                   Callback callback = {});
+    using MenuItem::init;  // keeps the base init() in view beside the overloads here
     bool init(Node* normal, Node* selected, Node* disabled);
     ~MenuItemSprite() override;
 

@@ -18,6 +18,7 @@ public:
     static MenuItemToggle* createWithCallback(Callback callback, MenuItem* first, More*... more) {
         return createWithCallback(std::move(callback), std::vector<MenuItem*>{first, more...});
     }
+    using MenuItem::init;  // keeps the base init() in view beside the overloads here
     bool init(std::vector<MenuItem*> items);
 
     // Adds an item at the end of the list.

@@ -1,13 +1,16 @@
 #include "app/AutoPlayer.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <limits>
 #include <vector>
 
 #include "base/RefVector.h"
 #include "core/Director.h"
+#include "io/UserDefault.h"
 #include "pieces/BaseBlock.h"
 #include "pieces/BaseBlockGroup.h"
+#include "platform/Log.h"
 #include "scene/Scene.h"
 #include "screens/GameLayer.h"
 
@@ -17,6 +20,7 @@ using Cells = std::vector<std::pair<int, int>>;  // (x, y) inside the piece's bo
 
 constexpr int kColumns = GameBoard::COLUMNS;
 constexpr int kRows = GameBoard::ROWS;
+constexpr char kLogTag[] = "autoplay";
 
 eng::Node* findNamed(eng::Node* node, const std::string& name) {
     if (!node || !node->isVisible()) return nullptr;
@@ -132,7 +136,9 @@ double scoreDrop(Grid grid, const Cells& cells, int x, int y) {
 }
 }  // namespace
 
-AutoPlayer::AutoPlayer(GAME_MODE mode) : mode_(mode) {}
+AutoPlayer::AutoPlayer(GAME_MODE mode) : AutoPlayer(Settings{mode}) {}
+
+AutoPlayer::AutoPlayer(const Settings& settings) : settings_(settings), random_(settings.seed) {}
 
 bool AutoPlayer::nextEvent(eng::backend::InputEvent& event) {
     const unsigned long frame = eng::Director::getInstance()->getTotalFrames();
@@ -203,8 +209,36 @@ int AutoPlayer::highestColumn(const Grid& grid) {
     return highest;
 }
 
+std::string AutoPlayer::savedStateLine() {
+    GameData* data = GameData::getInstance();
+    int cells = 0;
+    std::uint64_t hash = 14695981039346656037ull;  // FNV-1a over every cell's colour
+    for (const auto& row : data->levelBoardData) {
+        for (int cell : row) {
+            if (cell >= 0) ++cells;
+            hash = (hash ^ static_cast<std::uint8_t>(cell + 1)) * 1099511628211ull;
+        }
+    }
+    std::string line = "cells=" + std::to_string(cells);
+    if (cells > 0) {
+        char board[17];
+        std::snprintf(board, sizeof board, "%016llx", static_cast<unsigned long long>(hash));
+        line += " mode=" + std::to_string(data->getGameMode()) +
+                " score=" + std::to_string(data->getLevelScore()) +
+                " rows=" + std::to_string(data->getLevelRemoveRowCount()) +
+                " pieces=" + std::to_string(data->getLevelTetrisCount()) +
+                " level=" + std::to_string(data->getPlayerLevel()) + " board=" + board;
+    }
+    line += " best=";
+    for (int mode = 0; mode < GameData::MODE_COUNT; ++mode) {
+        if (mode > 0) line += ',';
+        line += std::to_string(data->bestRecords[mode]);
+    }
+    return line;
+}
+
 GAME_MODE AutoPlayer::modeToChoose() const {
-    if (mode_ != GAME_MODE_NONE) return mode_;
+    if (settings_.mode != GAME_MODE_NONE) return settings_.mode;
     const GAME_MODE stored = GameData::getInstance()->getGameMode();
     return stored == GAME_MODE_NONE ? GAME_MODE_CLASSIC : stored;
 }
@@ -212,8 +246,10 @@ GAME_MODE AutoPlayer::modeToChoose() const {
 void AutoPlayer::planFrame() {
     eng::Scene* scene = eng::Director::getInstance()->getRunningScene();
     if (!scene) return;
+    noticePanels(scene);
     // The front-most panel first, as a player would read the screen.
     if (tapWhenSettled("okButton", findNamed(scene, "okButton"), kGameOverFrames)) return;
+    if (resumeFromPause(scene)) return;
     if (tapWhenSettled("arrowButton", findNamed(scene, "arrowButton"), kSettleFrames)) return;
     if (eng::Node* menu = findNamed(scene, "modeMenu")) {
         eng::Node* choice = menu->getChildByTag(modeToChoose());
@@ -227,7 +263,48 @@ void AutoPlayer::planFrame() {
         play(layer);
         return;
     }
-    tapWhenSettled("playButton", findNamed(scene, "playButton"), kSettleFrames);
+    tappedPlay_ = tapWhenSettled("playButton", findNamed(scene, "playButton"), kSettleFrames) &&
+                  settlingFrames_ == 0;
+}
+
+// What the screen answered the tap of the frame before; each panel opens as the tap is
+// handled, so one frame later it is there or it is not coming.
+void AutoPlayer::noticePanels(eng::Scene* scene) {
+    if (tappedPlay_) {
+        if (findNamed(scene, "confirmPanel")) {
+            eng::platformLog(eng::LogLevel::DEBUG, kLogTag, "play: continue offered");
+        } else if (findNamed(scene, "modeMenu")) {
+            eng::platformLog(eng::LogLevel::DEBUG, kLogTag, "play: no continue offered");
+        }
+        tappedPlay_ = false;
+    }
+    const bool clean = !eng::UserDefault::getInstance()->isDirty();
+    if (tappedPause_ && findNamed(scene, "pauseView")) {
+        if (clean) {
+            eng::platformLog(eng::LogLevel::DEBUG, kLogTag, "saved pause %s",
+                             savedStateLine().c_str());
+        } else {
+            eng::platformLog(eng::LogLevel::DEBUG, kLogTag, "pause not saved");
+        }
+    }
+    tappedPause_ = false;
+    const bool gameOver = findNamed(scene, "okButton") != nullptr;
+    if (gameOver && !gameOverShown_) {
+        if (clean) {
+            eng::platformLog(eng::LogLevel::DEBUG, kLogTag, "saved game over %s",
+                             savedStateLine().c_str());
+        } else {
+            eng::platformLog(eng::LogLevel::DEBUG, kLogTag, "game over not saved");
+        }
+    }
+    gameOverShown_ = gameOver;
+}
+
+bool AutoPlayer::resumeFromPause(eng::Scene* scene) {
+    eng::Node* panel = findNamed(scene, "pauseView");
+    if (!panel) return false;
+    tapWhenSettled("pauseContinue", findNamed(panel, "continueButton"), kPauseFrames);
+    return true;
 }
 
 bool AutoPlayer::tapWhenSettled(const std::string& name, eng::Node* node, int frames) {
@@ -264,9 +341,27 @@ void AutoPlayer::play(GameLayer* layer) {
         pieceCount_ = count;
         startPiece(board, piece);
     }
+    if (pauseIsDue(layer)) return;
     if (--framesToNextMove_ > 0) return;
     framesToNextMove_ = kMoveGap;
     actOnPiece(layer, board, piece);
+}
+
+bool AutoPlayer::pauseIsDue(GameLayer* layer) {
+    if (settings_.pauseEveryFrames <= 0 || ++framesSincePause_ < settings_.pauseEveryFrames) {
+        return false;
+    }
+    eng::Node* button = findNamed(layer, "pauseButton");
+    if (!button) return false;
+    framesSincePause_ = 0;
+    tap(button);
+    tappedPause_ = true;
+    return true;
+}
+
+int AutoPlayer::randomBelow(int bound) {
+    // The generator's raw output is the same on every library, unlike its distributions.
+    return static_cast<int>(random_() % static_cast<std::uint32_t>(bound));
 }
 
 void AutoPlayer::startPiece(GameBoard* board, BaseBlockGroup* piece) {
@@ -276,7 +371,9 @@ void AutoPlayer::startPiece(GameBoard* board, BaseBlockGroup* piece) {
     skillPresses_ = 0;
     framesToNextMove_ = kMoveGap;
     turnsLeft_ = 0;
-    if (piece->getSkillType() == SKILL_PLUS) {
+    if (settings_.style == Style::CARELESS) {
+        startCarelessPiece(piece);
+    } else if (piece->getSkillType() == SKILL_PLUS) {
         targetColumn_ = deepestHoleColumn(grid);
         step_ = Step::MOVE;
     } else if (piece->getSkillType() == SKILL_REDUCE) {
@@ -293,7 +390,22 @@ void AutoPlayer::startPiece(GameBoard* board, BaseBlockGroup* piece) {
     }
 }
 
+// Any column, any turn: the stack grows ragged and the game ends in a few minutes of play.
+// Skill pieces and the dot go to a random column too and are used as usual.
+void AutoPlayer::startCarelessPiece(BaseBlockGroup* piece) {
+    targetColumn_ = randomBelow(kColumns);
+    const int turns = randomBelow(4);
+    const bool turnable = piece->getIsCanTransform() && piece->getSkillType() == SKILL_NONE;
+    turnsLeft_ = turnable ? turns : 0;
+    step_ = turnsLeft_ > 0 ? Step::TURN : Step::MOVE;
+}
+
 void AutoPlayer::replan(GameBoard* board, BaseBlockGroup* piece) {
+    if (settings_.style == Style::CARELESS) {  // refused turn: drop it as it stands
+        turnsLeft_ = 0;
+        step_ = Step::MOVE;
+        return;
+    }
     const Placement placement = choosePlacement(readGrid(board), piece, piece->getYNum(), 0);
     targetColumn_ = placement.column < 0 ? piece->getXNum() : placement.column;
     turnsLeft_ = 0;

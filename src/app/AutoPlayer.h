@@ -4,9 +4,22 @@
 // menu into a game, past the first-game help, onto the four control buttons while
 // a piece falls, and OK on the game-over panel. It only ever produces input
 // events, so a recording of its play replays like a person's.
+//
+// The best style places each piece by the El-Tetris weights; the careless style
+// drops it at a column and turn from its own seeded generator (never rand(),
+// which deals the pieces), so its games end soon and the same seed plays the same
+// game. Either can tap pause every so often and resume a second later.
+//
+// What it sees is logged at DEBUG under the tag "autoplay" (--verbose shows it):
+//   play: continue offered | play: no continue offered   (after it tapped play)
+//   saved pause <state> | pause not saved                 (after a pause it tapped)
+//   saved game over <state> | game over not saved         (the game-over panel is up)
+// "saved" lines come only after the store's flush succeeded; <state> is savedStateLine().
 
 #include <array>
+#include <cstdint>
 #include <deque>
+#include <random>
 #include <string>
 
 #include "backend/Backend.h"
@@ -17,7 +30,8 @@ class BaseBlockGroup;
 class GameLayer;
 namespace eng {
 class Node;
-}
+class Scene;
+}  // namespace eng
 
 class AutoPlayer {
 public:
@@ -30,9 +44,22 @@ public:
         double score = 0;
     };
 
-    // mode: the mode to choose from the menu; GAME_MODE_NONE keeps GameData's current mode
-    // (classic on the first run).
+    enum class Style { BEST, CARELESS };
+    struct Settings {
+        // The mode to choose from the menu; GAME_MODE_NONE keeps GameData's current mode
+        // (classic on the first run).
+        GAME_MODE mode = GAME_MODE_NONE;
+        Style style = Style::BEST;
+        // Seeds the careless player's own generator.
+        unsigned seed = kDefaultSeed;
+        // Frames of play between two taps on pause; 0 never pauses.
+        int pauseEveryFrames = 0;
+    };
+
+    static constexpr unsigned kDefaultSeed = 20240601;
+
     explicit AutoPlayer(GAME_MODE mode = GAME_MODE_NONE);
+    explicit AutoPlayer(const Settings& settings);
 
     // The next event for the frame about to run; false when there is nothing more this
     // frame. Call it before each frame until it says false. Needs a Director.
@@ -49,6 +76,10 @@ public:
     static int deepestHoleColumn(const Grid& grid);
     // The column standing highest; for the cell-removing skill.
     static int highestColumn(const Grid& grid);
+    // GameData's saved fields in one line, read the same way from memory after a save and
+    // from a store loaded afresh: "cells=N mode=M score=S rows=R pieces=P level=L
+    // board=HASH best=B0,B1,B2,B3"; without cells only "cells=0 best=...".
+    static std::string savedStateLine();
 
     // Frames a button must have been on screen before it is tapped (panels grow in first).
     static constexpr int kSettleFrames = 30;
@@ -58,20 +89,28 @@ public:
     static constexpr int kMoveGap = 2;
     // Drop presses a skill piece gets before it is left to fall.
     static constexpr int kSkillPresses = 3;
+    // About a second on the pause panel before continue.
+    static constexpr int kPauseFrames = 60;
 
 private:
     enum class Step { TURN, MOVE, DROP, SKILL, WAIT };
 
     void planFrame();
+    void noticePanels(eng::Scene* scene);
+    bool resumeFromPause(eng::Scene* scene);
+    bool pauseIsDue(GameLayer* layer);
     bool tapWhenSettled(const std::string& name, eng::Node* node, int frames);
     void tap(eng::Node* node);
     void play(GameLayer* layer);
     void startPiece(GameBoard* board, BaseBlockGroup* piece);
+    void startCarelessPiece(BaseBlockGroup* piece);
+    int randomBelow(int bound);
     void actOnPiece(GameLayer* layer, GameBoard* board, BaseBlockGroup* piece);
     void replan(GameBoard* board, BaseBlockGroup* piece);
     GAME_MODE modeToChoose() const;
 
-    GAME_MODE mode_;
+    Settings settings_;
+    std::mt19937 random_;
     std::deque<eng::backend::InputEvent> queue_;
     unsigned long lastFrame_ = ~0UL;
     std::string settlingName_;
@@ -86,4 +125,11 @@ private:
     int lastX_ = -1000;
     std::string lastShape_;
     int framesToNextMove_ = 0;
+    // Frames of play since the last pause.
+    int framesSincePause_ = 0;
+    // What the last tap asked for, to report what the screen answered.
+    bool tappedPlay_ = false;
+    bool tappedPause_ = false;
+    // The game-over panel seen last frame, so each one is reported once.
+    bool gameOverShown_ = false;
 };

@@ -1,6 +1,8 @@
 #include "app/CommandLine.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstdlib>
 #include <limits>
 
@@ -28,6 +30,17 @@ int modeNamed(const std::string& name) {
     return -1;
 }
 
+// Game seconds as frames at 60 per second: a positive decimal number, at least one frame.
+bool parseSecondsAsFrames(const std::string& text, int& frames) {
+    if (text.empty() || text.find_first_not_of("0123456789.") != std::string::npos) return false;
+    char* end = nullptr;
+    errno = 0;
+    const double seconds = std::strtod(text.c_str(), &end);
+    if (errno != 0 || *end != '\0' || !(seconds > 0) || seconds > 86400) return false;
+    frames = std::max(1, static_cast<int>(std::lround(seconds * 60)));
+    return true;
+}
+
 bool endsWith(const std::string& text, const std::string& suffix) {
     return text.size() >= suffix.size() &&
            text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
@@ -36,6 +49,7 @@ bool endsWith(const std::string& text, const std::string& suffix) {
 
 CommandLineResult parseCommandLine(int argc, const char* const* argv, LaunchOptions& options,
                                    std::string& error) {
+    bool autoplayTuned = false;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
         auto value = [&](std::string& out) {
@@ -99,6 +113,31 @@ CommandLineResult parseCommandLine(int argc, const char* const* argv, LaunchOpti
                 error = "--mode wants classic, grow, move or expend, not '" + text + "'";
                 return CommandLineResult::ERROR;
             }
+        } else if (arg == "--autoplay-style") {
+            if (!value(text)) return CommandLineResult::ERROR;
+            if (text != "best" && text != "careless") {
+                error = "--autoplay-style wants best or careless, not '" + text + "'";
+                return CommandLineResult::ERROR;
+            }
+            options.autoplayCareless = text == "careless";
+            autoplayTuned = true;
+        } else if (arg == "--autoplay-pause-every") {
+            if (!value(text)) return CommandLineResult::ERROR;
+            if (!parseSecondsAsFrames(text, options.autoplayPauseFrames)) {
+                error =
+                    "--autoplay-pause-every wants a number of seconds above 0, not '" + text + "'";
+                return CommandLineResult::ERROR;
+            }
+            autoplayTuned = true;
+        } else if (arg == "--games") {
+            if (!value(text)) return CommandLineResult::ERROR;
+            if (!parseCount(text, std::numeric_limits<int>::max(), options.games) ||
+                options.games == 0) {
+                error = "--games wants a whole number of games from 1, not '" + text + "'";
+                return CommandLineResult::ERROR;
+            }
+        } else if (arg == "--verbose") {
+            options.verbose = true;
         } else if (arg == "--record") {
             if (!value(options.recordPath)) return CommandLineResult::ERROR;
         } else if (arg == "--replay") {
@@ -109,6 +148,10 @@ CommandLineResult parseCommandLine(int argc, const char* const* argv, LaunchOpti
             error = "unknown argument '" + arg + "' (see --help)";
             return CommandLineResult::ERROR;
         }
+    }
+    if (autoplayTuned && !options.autoplay) {
+        error = "--autoplay-style and --autoplay-pause-every tune --autoplay: add --autoplay";
+        return CommandLineResult::ERROR;
     }
     if (!options.replayPath.empty() && (options.autoplay || !options.recordPath.empty())) {
         error = "--replay plays a recording on its own: not with --autoplay or --record";
@@ -132,6 +175,12 @@ std::string usageText(const std::string& programName) {
            "  --seed N            seed the random generator with N\n"
            "  --autoplay          let the built-in player play\n"
            "  --mode NAME         the mode it picks: classic, grow, move or expend\n"
+           "  --autoplay-style S  best (the default) or careless: random drops, short games\n"
+           "  --autoplay-pause-every SECONDS\n"
+           "                      it pauses (which saves) every SECONDS of play, resuming\n"
+           "                      about a second later\n"
+           "  --games N           quit once N games have ended (game-over panel closed)\n"
+           "  --verbose           debug lines on stderr, the built-in player's reports too\n"
            "  --record FILE       write every input event to FILE at exit\n"
            "  --replay FILE       play the input recorded in FILE (use a fresh --data-dir)\n"
            "  --print-state-hash  print the game state's hash at exit\n"

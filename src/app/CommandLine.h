@@ -14,11 +14,15 @@ struct LaunchOptions {
     std::string dataDir;
     std::string lang;
     std::optional<unsigned> seed;
-    bool autoplay = false;        // the built-in player plays
-    int autoplayMode = -1;        // the mode it picks from the menu (0 to 3); -1 = the stored one
-    std::string recordPath;       // every handled input event is written here at exit
-    std::string replayPath;       // input comes from this recording instead of the player
-    bool printStateHash = false;  // the game state's hash on stdout at exit
+    bool autoplay = false;          // the built-in player plays
+    int autoplayMode = -1;          // the mode it picks from the menu (0 to 3); -1 = the stored one
+    bool autoplayCareless = false;  // --autoplay-style careless: random drops, short games
+    int autoplayPauseFrames = 0;    // it taps pause after this many frames of play; 0 = never
+    long games = -1;                // quit after this many games have ended; -1 = no limit
+    bool verbose = false;           // DEBUG lines of the log on stderr (the player's reports)
+    std::string recordPath;         // every handled input event is written here at exit
+    std::string replayPath;         // input comes from this recording instead of the player
+    bool printStateHash = false;    // the game state's hash on stdout at exit
 };
 
 enum class CommandLineResult { RUN, HELP, VERSION, ERROR };

@@ -1,5 +1,7 @@
 #include "app/HostSetup.h"
 
+#include <malloc.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <system_error>
@@ -29,6 +31,16 @@ std::string envOr(const char* name, const std::string& fallback) {
     const char* value = std::getenv(name);
     return value && *value ? value : fallback;
 }
+
+// Decoded pictures are megabytes each and come and go with screens. With a fixed
+// threshold they are always mapped on their own and go back to the system when
+// freed; glibc's sliding threshold would otherwise move them into the heap after
+// the first free, where the freed space stays resident (more than 15 MB of a game).
+void returnBigBuffersWhenFreed() {
+    constexpr int kMappedFrom = 256 * 1024;
+    mallopt(M_MMAP_THRESHOLD, kMappedFrom);
+    mallopt(M_TRIM_THRESHOLD, 2 * kMappedFrom);
+}
 }  // namespace
 
 std::string resolveDataDir(const LaunchOptions& options) {
@@ -54,6 +66,7 @@ std::string storeFileIn(const std::string& dataDir) { return dataDir + "/cubetum
 
 void configureHost(const LaunchOptions& options, const std::string& resourcesDir,
                    const BackendWrap& wrap) {
+    returnBigBuffersWhenFreed();
     std::unique_ptr<eng::backend::Backend> backend = eng::backend::createSdlBackend();
     if (wrap) backend = wrap(std::move(backend));
     eng::backend::Backend::install(std::move(backend));

@@ -27,7 +27,8 @@ using BackendWrap =
     std::function<std::unique_ptr<eng::backend::Backend>(std::unique_ptr<eng::backend::Backend>)>;
 
 // Installs the SDL backend (through wrap when given), points the file lookup at
-// resourcesDir and the store at the data folder, applies the language and the seed.
+// resourcesDir and the store at the data folder, applies the language and the seed,
+// and has big allocations (decoded pictures) given back to the system when freed.
 void configureHost(const LaunchOptions& options, const std::string& resourcesDir,
                    const BackendWrap& wrap = nullptr);
 

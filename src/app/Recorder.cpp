@@ -256,6 +256,12 @@ bool Recorder::pollEvent(eng::backend::InputEvent& event) {
     return false;
 }
 
+bool Recorder::waitEvent(double timeoutSeconds) {
+    if (recording_ || player_) return false;
+    if (replaying_ && cursor_ < replay_.events.size()) return false;
+    return inner_->waitEvent(timeoutSeconds);
+}
+
 bool Recorder::hand(const eng::backend::InputEvent& event, unsigned long frame,
                     eng::backend::InputEvent& out) {
     handled_.push_back({frame, event});

@@ -45,6 +45,8 @@ public:
     void setReplay(Script script);
     // Asks player (not owned, may be null) for events after the live ones each frame.
     void setAutoPlayer(AutoPlayer* player) { player_ = player; }
+    // While recording, input is numbered by frame, so the loop must not sleep between frames.
+    void setRecording(bool recording) { recording_ = recording; }
     // Every event handed to the application, with its frame.
     const std::vector<Entry>& handled() const { return handled_; }
     // The hash as the last frame left the game.
@@ -55,6 +57,9 @@ public:
     bool pollEvent(eng::backend::InputEvent& event) override;
     double nowSeconds() override;
     void sleepSeconds(double seconds) override;
+    // Waits in the inner host only when input comes from there alone: a recording, the
+    // built-in player or a replay with events still to come counts input by frames.
+    bool waitEvent(double timeoutSeconds) override;
     bool askYesNo(const std::string& title, const std::string& question) override;
 
 private:
@@ -64,6 +69,7 @@ private:
     eng::backend::Host* inner_ = nullptr;
     AutoPlayer* player_ = nullptr;
     bool replaying_ = false;
+    bool recording_ = false;
     Script replay_;
     std::size_t cursor_ = 0;
     std::vector<Entry> handled_;

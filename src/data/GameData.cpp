@@ -44,6 +44,23 @@ std::string cellKey(int row, int column) {
     return key;
 }
 
+// Whether any key that GameData writes (the marker aside) is in the store.
+bool storeHoldsGameData() {
+    for (const char* key : {kUseGestureKey, kUsePredictKey, kNeedHelpKey, kPlayerLevelKey,
+                            kLevelScoreKey, kRemoveRowCountKey, kGameModeKey, kTetrisCountKey}) {
+        if (store()->hasKey(key)) return true;
+    }
+    for (int mode = 0; mode < GameData::MODE_COUNT; ++mode) {
+        if (store()->hasKey(bestRecordKey(mode))) return true;
+    }
+    for (int row = 0; row < GameData::BOARD_ROWS; ++row) {
+        for (int column = 0; column < GameData::BOARD_COLUMNS; ++column) {
+            if (store()->hasKey(cellKey(row, column))) return true;
+        }
+    }
+    return false;
+}
+
 void writeEncodedInt(const char* key, int value) {
     std::string text = QxTools::qxIntToStr(value);
     store()->setStringForKey(key,
@@ -118,11 +135,16 @@ void GameData::saveData() {
 
 void GameData::readData() {
     if (store()->getIntegerForKey(kSavedMarkerKey, 0) == 0) {
-        // First run: store the complete set at once, so every key exists from now on.
+        // A damaged marker beside stored data is no first run: the first-run save would
+        // overwrite the best scores and the interrupted game. Mend it and read on.
+        const bool firstRun = !storeHoldsGameData();
         store()->setIntegerForKey(kSavedMarkerKey, 1);
-        store()->flush();
-        saveData();
-        return;
+        if (firstRun) {
+            // Store the complete set at once, so every key exists from now on.
+            store()->flush();
+            saveData();
+            return;
+        }
     }
     isUseGuesture = readEncodedInt(kUseGestureKey) != 0;
     isUsePredict = readEncodedInt(kUsePredictKey) != 0;
@@ -155,6 +177,7 @@ void GameData::mendReadValues() {
     levelScore = std::max(levelScore, 0);
     levelRemoveRowCount = std::max(levelRemoveRowCount, 0);
     levelTetrisCount = std::max(levelTetrisCount, 0);
+    for (int& best : bestRecords) best = std::max(best, 0);
     if (playerLevel < 1 || playerLevel > MAX_LEVEL) playerLevel = levelForRows(levelRemoveRowCount);
     for (auto& row : levelBoardData) {
         for (int& cell : row) {

@@ -104,6 +104,21 @@ TEST_F(ParticleTest, UnusableFileGivesASystemThatIsFinishedAtOnce) {
     }
 }
 
+// A rate no frame could hold (read from a file as it is) fills the cap and no more.
+TEST_F(ParticleTest, HugeEmissionRateFillsTheCap) {
+    eng::ValueMap definition{{"maxParticles", eng::Value(50)},
+                             {"emissionRate", eng::Value(3e38)},
+                             {"life", eng::Value(0.05)}};
+    eng::ParticleSystem* system = eng::ParticleSystem::createWithDefinition(definition);
+    system->retain();
+    held_.push_back(system);
+    scene_->addChild(system);
+    for (int frame = 0; frame < 10; ++frame) {
+        step(1);
+        ASSERT_EQ(system->getParticleCount(), 50u) << "frame " << frame;
+    }
+}
+
 TEST_F(ParticleTest, NothingHappensOutsideARunningScene) {
     eng::ParticleSystem* system = eng::ParticleSystem::create(fixture("fountain.plist"));
     system->retain();

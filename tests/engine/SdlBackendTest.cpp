@@ -410,6 +410,43 @@ TEST_F(SdlBackendTest, MissingOrBrokenImagesLoadEmpty) {
     fs::remove_all(dir);
 }
 
+// Files whose pixels are not RGBA (a palette, RGB without alpha) still load as straight RGBA.
+TEST_F(SdlBackendTest, PaletteAndRgbFilesLoadAsRgba) {
+    std::string dir = tempDir("formats");
+    const SDL_Color colours[] = {{200, 10, 20, 255}, {5, 150, 40, 255}, {30, 60, 250, 255}};
+    struct Case {
+        const char* name;
+        Uint32 format;
+    };
+    for (Case c :
+         {Case{"palette.bmp", SDL_PIXELFORMAT_INDEX8}, Case{"rgb.bmp", SDL_PIXELFORMAT_RGB24}}) {
+        SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 3, 2, 0, c.format);
+        ASSERT_NE(surface, nullptr) << SDL_GetError();
+        if (surface->format->palette) SDL_SetPaletteColors(surface->format->palette, colours, 0, 3);
+        for (int i = 0; i < 6; ++i) {
+            const SDL_Color& k = colours[i % 3];
+            SDL_Rect pixel{i % 3, i / 3, 1, 1};
+            SDL_FillRect(surface, &pixel,
+                         surface->format->palette ? Uint32(i % 3)
+                                                  : SDL_MapRGB(surface->format, k.r, k.g, k.b));
+        }
+        std::string path = dir + "/" + c.name;
+        ASSERT_EQ(SDL_SaveBMP(surface, path.c_str()), 0) << SDL_GetError();
+        SDL_FreeSurface(surface);
+
+        Image loaded = backend_->images().load(path);
+        ASSERT_EQ(loaded.width, 3) << c.name;
+        ASSERT_EQ(loaded.height, 2) << c.name;
+        ASSERT_EQ(loaded.rgba.size(), 3u * 2u * 4u) << c.name;
+        for (int i = 0; i < 6; ++i) {
+            const SDL_Color& k = colours[i % 3];
+            EXPECT_EQ(loaded.pixel(i % 3, i / 3), Color4B(k.r, k.g, k.b, 255))
+                << c.name << " pixel " << i;
+        }
+    }
+    fs::remove_all(dir);
+}
+
 TEST_F(SdlBackendTest, PngRoundTripKeepsEveryPixelAndAlpha) {
     std::string dir = tempDir("png");
     Image image = Image::filled(7, 5, {0, 0, 0, 0});
@@ -493,6 +530,33 @@ TEST_F(SdlTextTest, OutlineGrowsTheLineAndRingsTheGlyphs) {
         EXPECT_LT(first, fill) << "row " << y;
     }
     EXPECT_GT(rowsWithInk, 10);
+}
+
+// One handle serves every size of a file: a size used in between changes nothing.
+TEST_F(SdlTextTest, SizesUsedInTurnGiveWhatEachGivesAlone) {
+    struct Seen {
+        eng::backend::FontMetrics metrics;
+        int width = 0;
+        Image plain, outlined;
+    };
+    auto look = [this](eng::backend::FontId font) {
+        return Seen{text().metrics(font), text().measureWidth(font, "Ab"),
+                    text().renderLine(font, "Ab", kWhite, 0, kRed),
+                    text().renderLine(font, "Ab", kWhite, 2, kRed)};
+    };
+    eng::backend::FontId small = text().openFont(kFont, 18);
+    Seen alone = look(small);
+    eng::backend::FontId big = text().openFont(kFont, 40);
+    Seen bigSeen = look(big);
+    Seen again = look(small);
+    ASSERT_FALSE(alone.plain.empty());
+    EXPECT_GT(bigSeen.width, alone.width);
+    EXPECT_EQ(again.metrics.lineSkip, alone.metrics.lineSkip);
+    EXPECT_EQ(again.metrics.ascent, alone.metrics.ascent);
+    EXPECT_EQ(again.width, alone.width);
+    EXPECT_EQ(again.plain.rgba, alone.plain.rgba);
+    EXPECT_EQ(again.outlined.rgba, alone.outlined.rgba);
+    EXPECT_EQ(look(big).outlined.rgba, bigSeen.outlined.rgba);
 }
 
 TEST_F(SdlTextTest, EmptyStringsGiveBlankLinesOfTheRightSize) {
@@ -582,6 +646,42 @@ TEST_F(SdlBackendTest, AudioHandlesNeverReachANewerSound) {
     audio.shutdown();
     int afterShutdown = audio.play(wav, false, 1.0f);
     EXPECT_GT(afterShutdown, second) << "handles keep counting after the mixer reopens";
+    fs::remove_all(dir);
+}
+
+// The first loop is streamed, a second one meanwhile is decoded: each keeps its own handle.
+TEST_F(SdlBackendTest, TwoLoopsAtOnceStopAndPauseOnTheirOwn) {
+    std::string dir = tempDir("loops");
+    std::string wav = dir + "/hum.wav";
+    writeFile(wav, tinyWav(4410));
+    writeFile(dir + "/broken.mp3", "ID3 nonsense");
+    eng::backend::AudioDevice& audio = backend_->audio();
+
+    EXPECT_EQ(audio.play(dir + "/missing.mp3", true, 1.0f), -1);
+    EXPECT_EQ(audio.play(dir + "/broken.mp3", true, 1.0f), -1);
+    int streamed = audio.play(wav, true, 1.0f);
+    int decoded = audio.play(wav, true, 0.5f);
+    int effect = audio.play(wav, false, 1.0f);
+    ASSERT_GE(streamed, 0);
+    ASSERT_GT(decoded, streamed);
+    ASSERT_GT(effect, decoded);
+    audio.pauseAll();
+    EXPECT_TRUE(audio.isPlaying(streamed));
+    EXPECT_TRUE(audio.isPlaying(decoded));
+    audio.resumeAll();
+
+    audio.stop(streamed);
+    EXPECT_FALSE(audio.isPlaying(streamed));
+    EXPECT_TRUE(audio.isPlaying(decoded)) << "stopping the stream stopped another loop";
+    int next = audio.play(wav, true, 1.0f);  // the stream is free again
+    ASSERT_GT(next, effect);
+    audio.stop(streamed);
+    EXPECT_TRUE(audio.isPlaying(next)) << "a stale handle stopped the new stream";
+    audio.stop(decoded);
+    EXPECT_FALSE(audio.isPlaying(decoded));
+    EXPECT_TRUE(audio.isPlaying(next));
+    audio.stopAll();
+    EXPECT_FALSE(audio.isPlaying(next));
     fs::remove_all(dir);
 }
 

@@ -8,7 +8,6 @@
 
 #include <cfloat>
 #include <climits>
-#include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -209,15 +208,15 @@ const FlushFailure kFlushFailures[] = {
      [](const fs::path& store) { fs::remove_all(store.string() + ".tmp"); }},
     {"disk full while writing",
      [](const fs::path&) {
-         // Tests run as root, so a full disk is played by a file size limit.
-         std::signal(SIGXFSZ, SIG_IGN);
+         // Tests run as root, so a full disk is played by a file size limit. The store
+         // keeps the limit's signal from ending the process: were it not so, this test
+         // would end the test run.
          rlimit limit{4096, RLIM_INFINITY};
          setrlimit(RLIMIT_FSIZE, &limit);
      },
      [](const fs::path&) {
          rlimit limit{RLIM_INFINITY, RLIM_INFINITY};
          setrlimit(RLIMIT_FSIZE, &limit);
-         std::signal(SIGXFSZ, SIG_DFL);
      }},
     {"store folder is gone and a file is in its place",
      [](const fs::path& store) {

@@ -40,6 +40,30 @@ TEST(CommandLineTest, AcceptsEveryOption) {
     EXPECT_EQ(*options.seed, 42u);
 }
 
+TEST(CommandLineTest, TakesTheAutoplayTuningAndTheGameCount) {
+    LaunchOptions options;
+    std::string error;
+    ASSERT_EQ(parse({"--autoplay", "--autoplay-style", "careless", "--autoplay-pause-every", "2.5",
+                     "--games", "3", "--verbose"},
+                    options, error),
+              CommandLineResult::RUN)
+        << error;
+    EXPECT_TRUE(options.autoplayCareless);
+    EXPECT_EQ(options.autoplayPauseFrames, 150) << "game seconds at 60 frames a second";
+    EXPECT_EQ(options.games, 3);
+    EXPECT_TRUE(options.verbose);
+
+    LaunchOptions defaults;
+    ASSERT_EQ(parse({"--autoplay", "--autoplay-style", "best"}, defaults, error),
+              CommandLineResult::RUN);
+    EXPECT_FALSE(defaults.autoplayCareless);
+    EXPECT_EQ(defaults.autoplayPauseFrames, 0);
+    EXPECT_EQ(defaults.games, -1);
+    EXPECT_FALSE(defaults.verbose);
+    // A person's games count too.
+    ASSERT_EQ(parse({"--games", "1"}, defaults, error), CommandLineResult::RUN) << error;
+}
+
 TEST(CommandLineTest, HelpAndVersionWinOverTheRest) {
     LaunchOptions options;
     std::string error;
@@ -64,6 +88,17 @@ TEST(CommandLineTest, RejectsBadArgumentsWithOneLine) {
         {"--lang", "zh_Hans"},
         {"--lang", "de_DE.UTF-8"},
         {"--data-dir", ""},
+        {"--autoplay", "--autoplay-style", "sloppy"},
+        {"--autoplay", "--autoplay-style"},
+        {"--autoplay", "--autoplay-pause-every", "0"},
+        {"--autoplay", "--autoplay-pause-every", "-1"},
+        {"--autoplay", "--autoplay-pause-every", "soon"},
+        {"--autoplay", "--autoplay-pause-every", "1e9"},
+        {"--autoplay-style", "careless"},
+        {"--autoplay-pause-every", "3"},
+        {"--games", "0"},
+        {"--games", "-2"},
+        {"--games", "many"},
         {"--window"},
         {"offscreen"},
     };

@@ -259,6 +259,15 @@ INSTANTIATE_TEST_SUITE_P(
                GAME_MODE_CLASSIC, 42, 0, INT_MAX, 0, -1}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(SavedDataTest, ANegativeBestScoreReadsAsNone) {
+    store()->setIntegerForKey("isHavaSaveFileXml_ct", 1);
+    storeEncoded(kBestKeys[GAME_MODE_GROW], "-2147483648");
+    storeEncoded(kBestKeys[GAME_MODE_MOVE], "120");
+    GameData* data = GameData::getInstance();
+    EXPECT_EQ(data->bestRecords[GAME_MODE_GROW], 0);
+    EXPECT_EQ(data->bestRecords[GAME_MODE_MOVE], 120);
+}
+
 TEST_F(SavedDataTest, CountersReadAtTheTopStayThere) {
     store()->setIntegerForKey("isHavaSaveFileXml_ct", 1);
     storeEncoded("sdioplskdlks", std::to_string(INT_MAX - 5));

@@ -209,4 +209,14 @@ bool TestDriver::screenshot(const std::string& path) {
     return app_ && app_->writeScreenshot(path, error);
 }
 
+void TestDriver::setDrawing(bool on) { eng::Director::getInstance()->setDrawEnabled(on); }
+
+unsigned long TestDriver::drawnFrames() const {
+    return eng::Director::getInstance()->getDrawnFrames();
+}
+
+eng::backend::Image TestDriver::lastDrawnFrame() const {
+    return eng::backend::Backend::get().render().readPixels();
+}
+
 }  // namespace testsupport

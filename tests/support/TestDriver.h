@@ -1,8 +1,9 @@
 #pragma once
 // TestDriver: boots an application offscreen, as the executable does, with a
 // temporary data folder, and drives it frame by frame with a fixed dt. Touches
-// are given in design points (y up). Frames are stepped without drawing; a
-// capture or a screenshot draws the current frame.
+// are given in design points (y up). Frames are stepped without drawing (unless
+// drawing is turned on, as in the window); a capture or a screenshot draws the
+// current frame.
 
 #include <functional>
 #include <memory>
@@ -82,8 +83,16 @@ public:
     int timesPlayed(const std::string& path) const;
     void clearPlayedSounds();
 
+    // Draws the current frame and reads it back.
     eng::backend::Image capture();
     bool screenshot(const std::string& path);
+
+    // On, each step draws when something on screen changed, as the window does.
+    void setDrawing(bool on);
+    // Frames drawn so far: by steps with drawing on, captures and screenshots.
+    unsigned long drawnFrames() const;
+    // The pixels of the last frame drawn, without drawing anew; empty before any.
+    eng::backend::Image lastDrawnFrame() const;
 
 private:
     void send(const eng::backend::InputEvent& event);

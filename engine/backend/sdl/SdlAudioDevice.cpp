@@ -36,15 +36,18 @@ SdlAudioDevice::~SdlAudioDevice() { shutdown(); }
 bool SdlAudioDevice::open() {
     if (open_) return true;
     if (audioUnavailable()) return false;
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        reportSilence(SDL_GetError());
-        return false;
+    if (!subsystemUp_) {
+        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+            reportSilence(SDL_GetError());
+            return false;
+        }
+        subsystemUp_ = true;
     }
     Mix_Init(MIX_INIT_MP3 | MIX_INIT_OGG);
     if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
         reportSilence(Mix_GetError());
         Mix_Quit();
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        releaseDriverAside();
         return false;
     }
     Mix_AllocateChannels(kChannels);
@@ -53,16 +56,30 @@ bool SdlAudioDevice::open() {
     return true;
 }
 
+void SdlAudioDevice::releaseDriverAside() {
+    // Closing the driver waits for SDL's device watcher to wake (a tenth of a second
+    // with ALSA), which would hold the first frame back; left running, the watcher
+    // wakes ten times a second for nothing. So the driver alone is closed on a thread
+    // of its own: nothing else touches audio once it is off, and the subsystem's count
+    // is given back on this thread at shutdown, after the join.
+    if (teardown_.joinable()) teardown_.join();
+    teardown_ = std::thread([] { SDL_AudioQuit(); });
+}
+
 void SdlAudioDevice::shutdown() {
-    if (!open_) return;
-    Mix_HaltChannel(-1);
-    for (auto& [path, chunk] : chunks_) Mix_FreeChunk(chunk);
-    chunks_.clear();
-    Mix_CloseAudio();
-    Mix_Quit();
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    owners_.fill(-1);
-    open_ = false;
+    if (open_) {
+        Mix_HaltChannel(-1);
+        stopMusic();
+        for (auto& [path, chunk] : chunks_) Mix_FreeChunk(chunk);
+        chunks_.clear();
+        Mix_CloseAudio();
+        Mix_Quit();
+        owners_.fill(-1);
+        open_ = false;
+    }
+    if (teardown_.joinable()) teardown_.join();
+    if (subsystemUp_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    subsystemUp_ = false;
 }
 
 Mix_Chunk* SdlAudioDevice::chunkFor(const std::string& path) {
@@ -75,17 +92,51 @@ Mix_Chunk* SdlAudioDevice::chunkFor(const std::string& path) {
 
 int SdlAudioDevice::play(const std::string& path, bool loop, float volume) {
     if (!open()) return isReadableFile(path) ? nextHandle_++ : -1;
+    // The volume is set before the start so no sample plays at the old one.
+    float level = volume > 0 ? std::min(volume, 1.0f) : 0.0f;  // NaN is silence
+    int mixVolume = static_cast<int>(level * MIX_MAX_VOLUME);
+    if (loop && !musicPlaying(musicOwner_)) return playMusic(path, mixVolume);
+    return playEffect(path, loop, mixVolume);
+}
+
+int SdlAudioDevice::playEffect(const std::string& path, bool loop, int volume) {
     Mix_Chunk* chunk = chunkFor(path);
     if (!chunk) return -1;
     int channel = freeChannel();
     if (channel < 0) return -1;
-    // The volume is set before the start so no sample plays at the old one.
-    float level = volume > 0 ? std::min(volume, 1.0f) : 0.0f;  // NaN is silence
-    Mix_Volume(channel, static_cast<int>(level * MIX_MAX_VOLUME));
+    Mix_Volume(channel, volume);
     if (Mix_PlayChannel(channel, chunk, loop ? -1 : 0) != channel) return -1;
     int handle = nextHandle_++;
     owners_[static_cast<std::size_t>(channel)] = handle;
     return handle;
+}
+
+int SdlAudioDevice::playMusic(const std::string& path, int volume) {
+    stopMusic();
+    if (!isReadableFile(path)) return -1;
+    music_ = Mix_LoadMUS(path.c_str());
+    if (!music_) return -1;
+    Mix_VolumeMusic(volume);
+    if (Mix_PlayMusic(music_, -1) != 0) {
+        stopMusic();
+        return -1;
+    }
+    musicOwner_ = nextHandle_++;
+    return musicOwner_;
+}
+
+bool SdlAudioDevice::musicPlaying(int handle) const {
+    // Paused music counts as playing, as paused channels do.
+    return open_ && handle >= 0 && handle == musicOwner_ && Mix_PlayingMusic() != 0;
+}
+
+void SdlAudioDevice::stopMusic() {
+    if (music_) {
+        Mix_HaltMusic();
+        Mix_FreeMusic(music_);
+    }
+    music_ = nullptr;
+    musicOwner_ = -1;
 }
 
 int SdlAudioDevice::freeChannel() const {
@@ -101,25 +152,36 @@ int SdlAudioDevice::channelOf(int handle) const {
 }
 
 void SdlAudioDevice::stop(int handle) {
+    if (musicPlaying(handle)) {
+        stopMusic();
+        return;
+    }
     int channel = channelOf(handle);
     if (channel >= 0) Mix_HaltChannel(channel);
 }
 
 bool SdlAudioDevice::isPlaying(int handle) {
+    if (musicPlaying(handle)) return true;
     int channel = channelOf(handle);
     return channel >= 0 && Mix_Playing(channel) != 0;
 }
 
 void SdlAudioDevice::stopAll() {
-    if (open_) Mix_HaltChannel(-1);
+    if (!open_) return;
+    Mix_HaltChannel(-1);
+    stopMusic();
 }
 
 void SdlAudioDevice::pauseAll() {
-    if (open_) Mix_Pause(-1);
+    if (!open_) return;
+    Mix_Pause(-1);
+    Mix_PauseMusic();
 }
 
 void SdlAudioDevice::resumeAll() {
-    if (open_) Mix_Resume(-1);
+    if (!open_) return;
+    Mix_Resume(-1);
+    Mix_ResumeMusic();
 }
 
 }  // namespace eng::backend

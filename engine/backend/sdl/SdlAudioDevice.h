@@ -2,11 +2,17 @@
 // Plays sound files with SDL_mixer. The mixer opens on the first play; when no
 // audio device can be opened the run stays silent, but plays still hand out
 // handles so callers behave the same either way.
+//
+// A looping sound is background music: it is streamed from its file (SDL_mixer's
+// one music stream) rather than decoded whole into memory, which for a tune of a
+// minute is megabytes and tens of milliseconds. Short effects are decoded once and
+// kept. While the stream is taken, a second loop plays as an effect.
 
 #include <SDL_mixer.h>
 
 #include <array>
 #include <string>
+#include <thread>
 #include <unordered_map>
 
 #include "backend/Backend.h"
@@ -34,13 +40,25 @@ public:
 private:
     bool open();
     Mix_Chunk* chunkFor(const std::string& path);
+    int playEffect(const std::string& path, bool loop, int volume);
+    // -1 when the file cannot be streamed.
+    int playMusic(const std::string& path, int volume);
+    bool musicPlaying(int handle) const;
+    void stopMusic();
     int freeChannel() const;
     int channelOf(int handle) const;
 
+    // Closes the driver after a failed open without waiting for it here.
+    void releaseDriverAside();
+
     bool open_ = false;
+    bool subsystemUp_ = false;  // SDL's audio subsystem counted as started by this device
+    std::thread teardown_;      // closing the driver after a failed open
     std::unordered_map<std::string, Mix_Chunk*> chunks_;
     // The handle of the playback each channel last started; -1 for none.
     std::array<int, kChannels> owners_{};
+    Mix_Music* music_ = nullptr;
+    int musicOwner_ = -1;  // the handle of the streamed loop; -1 for none
     int nextHandle_ = 0;
 };
 

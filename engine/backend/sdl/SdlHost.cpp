@@ -166,11 +166,28 @@ bool SdlHost::handleController(const SDL_Event& event) {
     return false;
 }
 
+void SdlHost::noteLostOutput(const SDL_Event& event) {
+    bool lost = event.type == SDL_RENDER_TARGETS_RESET || event.type == SDL_RENDER_DEVICE_RESET;
+    if (event.type == SDL_WINDOWEVENT) {
+        switch (event.window.event) {
+            case SDL_WINDOWEVENT_SHOWN:
+            case SDL_WINDOWEVENT_EXPOSED:
+            case SDL_WINDOWEVENT_RESIZED:
+            case SDL_WINDOWEVENT_SIZE_CHANGED:
+            case SDL_WINDOWEVENT_MAXIMIZED:
+            case SDL_WINDOWEVENT_RESTORED: lost = true; break;
+            default: break;
+        }
+    }
+    if (lost) render_.requestRepaint();
+}
+
 bool SdlHost::pollEvent(InputEvent& event) {
     if (!window_) return false;
     SDL_Event raw;
     while (SDL_PollEvent(&raw)) {
         if (handleController(raw)) continue;
+        noteLostOutput(raw);
         SDL_GetWindowSize(window_, &events_.windowWidth, &events_.windowHeight);
         if (auto translated = translateEvent(raw, events_)) {
             event = *translated;
@@ -188,6 +205,23 @@ double SdlHost::nowSeconds() {
 void SdlHost::sleepSeconds(double seconds) {
     if (!(seconds > 0)) return;  // also refuses NaN
     SDL_Delay(static_cast<Uint32>(std::lround(std::min(seconds, 60.0) * 1000)));
+}
+
+bool SdlHost::waitEvent(double timeoutSeconds) {
+    // Longer than this is "until an event comes" (and beyond what SDL's int of ms holds).
+    constexpr double kEndless = 24 * 3600.0;
+    if (!window_) {
+        if (!(timeoutSeconds < kEndless)) return false;
+        sleepSeconds(timeoutSeconds);
+        return true;
+    }
+    if (!(timeoutSeconds > 0)) return true;
+    // Rounded up: waking a hair early would step a frame before the call it waited for.
+    int milliseconds =
+        timeoutSeconds < kEndless ? static_cast<int>(std::ceil(timeoutSeconds * 1000)) : -1;
+    // A null event leaves whatever arrives in the queue for pollEvent.
+    SDL_WaitEventTimeout(nullptr, milliseconds);
+    return true;
 }
 
 bool SdlHost::askYesNo(const std::string& title, const std::string& question) {

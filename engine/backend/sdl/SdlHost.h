@@ -35,6 +35,9 @@ public:
     bool pollEvent(InputEvent& event) override;
     double nowSeconds() override;
     void sleepSeconds(double seconds) override;
+    // Window: blocks in SDL until any event is queued or the timeout passes.
+    // Offscreen: nothing can arrive, so a finite wait sleeps and an endless one is refused.
+    bool waitEvent(double timeoutSeconds) override;
     // A native message box over the window; yes at once offscreen.
     bool askYesNo(const std::string& title, const std::string& question) override;
 
@@ -44,6 +47,8 @@ private:
     void closeDisplay();
     // True when the event was about plugging a controller in or out.
     bool handleController(const SDL_Event& event);
+    // Asks the render device for a full frame when the window lost its pixels.
+    void noteLostOutput(const SDL_Event& event);
 
     SdlRenderDevice& render_;
     SdlImageCodec& images_;

@@ -10,22 +10,38 @@ namespace eng::backend {
 
 namespace {
 
+// Copies the decoded pixels straight into the image: one copy, and none at all of
+// the intermediate surface a general conversion would make (for the big atlases
+// that was a second and third picture of ten megabytes at once).
 Image fromSurface(SDL_Surface* decoded) {
+    if (decoded->w <= 0 || decoded->h <= 0) return {};
+    Image image;
+    image.width = decoded->w;
+    image.height = decoded->h;
+    const int row = decoded->w * 4;
+    image.rgba.resize(static_cast<std::size_t>(row) * static_cast<std::size_t>(decoded->h));
+    bool copied =
+        !SDL_ISPIXELFORMAT_INDEXED(decoded->format->format) && SDL_LockSurface(decoded) == 0;
+    if (copied) {
+        copied =
+            SDL_ConvertPixels(decoded->w, decoded->h, decoded->format->format, decoded->pixels,
+                              decoded->pitch, SDL_PIXELFORMAT_RGBA32, image.rgba.data(), row) == 0;
+        SDL_UnlockSurface(decoded);
+    }
+    if (copied) return image;
+    // Palette images (and anything SDL cannot convert in place) take the long way.
     SDL_Surface* rgba = SDL_ConvertSurfaceFormat(decoded, SDL_PIXELFORMAT_RGBA32, 0);
     if (!rgba) return {};
-    Image image = Image::filled(rgba->w, rgba->h, colors::TRANSPARENT);
-    if (SDL_LockSurface(rgba) == 0) {
-        std::size_t row = static_cast<std::size_t>(rgba->w) * 4;
+    copied = SDL_LockSurface(rgba) == 0;
+    if (copied) {
         const auto* pixels = static_cast<const std::uint8_t*>(rgba->pixels);
         for (int y = 0; y < rgba->h; ++y)
-            std::memcpy(&image.rgba[y * row], pixels + static_cast<std::size_t>(y) * rgba->pitch,
-                        row);
+            std::memcpy(&image.rgba[static_cast<std::size_t>(y) * row],
+                        pixels + static_cast<std::size_t>(y) * rgba->pitch, row);
         SDL_UnlockSurface(rgba);
-    } else {
-        image = {};
     }
     SDL_FreeSurface(rgba);
-    return image;
+    return copied ? image : Image{};
 }
 
 bool consistent(const Image& image) {

@@ -1,6 +1,9 @@
 #pragma once
 // Rasterises lines of text with SDL_ttf, with an optional outline drawn by a
 // second handle on the same font (the outline is per-handle state in SDL_ttf).
+// A font file is opened once (twice with the outline) whatever the sizes asked:
+// the handle is set to the size of each call, which keeps one copy of the face's
+// tables in memory (a CJK collection's are megabytes) and skips reopening it.
 
 #include <SDL_ttf.h>
 
@@ -34,17 +37,26 @@ private:
     struct Font {
         std::string path;
         int size = 0;
+    };
+    // One file's handles; each is at the size of its last use.
+    struct Face {
         TTF_Font* fill = nullptr;
         TTF_Font* outline = nullptr;
+        int fillSize = 0;
+        int outlineSize = 0;
     };
 
     bool start();
     TTF_Font* openHandle(const std::string& path, int size);
-    Font* find(FontId id);
-    TTF_Font* outlineHandle(Font& font, int width);
+    // The handle at size, opened when needed; null when the file cannot be used.
+    TTF_Font* sized(TTF_Font*& handle, int& handleSize, const std::string& path, int size);
+    // The fill handle of font id at its size; null for an unknown or unusable font.
+    TTF_Font* fillFor(FontId id);
+    TTF_Font* outlineFor(FontId id, int width);
 
     std::map<std::pair<std::string, int>, FontId> ids_;
     std::unordered_map<FontId, Font> fonts_;
+    std::unordered_map<std::string, Face> faces_;  // by path
     FontId lastId_ = 0;
     bool started_ = false;
 };
