@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds the release and sanitizer builds, runs every
-# test in both, a short offscreen run of the game and a short run in a window
-# on a virtual display. Exits non-zero when anything fails.
+# test in both, a short offscreen run of the game, a short run in a window on a
+# virtual display and the short form of the reliability checks. Exits non-zero
+# when anything fails.
 set -euo pipefail
 
 cd "$(dirname "${BASH_SOURCE[0]}")"
@@ -61,6 +62,10 @@ if ((${#failed[@]} == 0)); then
     fi
     if step "sanitizer build" scripts/build.sh asan; then
         step "sanitizer tests" run_tests asan || true
+    fi
+    # Kills, full disks, damaged assets, a short soak and 30 s of each fuzzer.
+    if [[ -x build/release/cubetumble && -x build/asan/cubetumble ]]; then
+        step "reliability checks" scripts/reliability/run-all.sh --short --no-build || true
     fi
 fi
 

@@ -13,6 +13,8 @@ packages=(
     x11-utils x11-apps # xwininfo and xwd, for the window smoke test
     clang libclang-rt-14-dev # libFuzzer and its sanitizers, for the fuzzers
     strace # the store's system-call order check
+    python3 util-linux e2fsprogs # the reliability scripts: prlimit, mount, chattr
+    time valgrind hyperfine # the performance scripts
 )
 
 for extra in "$@"; do
