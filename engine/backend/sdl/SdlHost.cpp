@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
 
 #include "backend/sdl/SdlAudioDevice.h"
 #include "backend/sdl/SdlImageCodec.h"
@@ -50,6 +52,39 @@ SDL_Point portraitWindowSize(Size design) {
 
 std::string failure(const char* what) { return std::string(what) + " (" + SDL_GetError() + ")"; }
 
+enum class RendererChoice { AUTOMATIC, SOFTWARE, ACCELERATED };
+
+// CUBETUMBLE_RENDERER=software|accelerated forces one (for measuring and tests);
+// anything else leaves the choice to rendererRasterisesOnCpu.
+RendererChoice rendererAsked() {
+    const char* value = std::getenv("CUBETUMBLE_RENDERER");
+    if (!value) return RendererChoice::AUTOMATIC;
+    if (std::strcmp(value, "software") == 0) return RendererChoice::SOFTWARE;
+    if (std::strcmp(value, "accelerated") == 0) return RendererChoice::ACCELERATED;
+    return RendererChoice::AUTOMATIC;
+}
+
+// True for a GL renderer that draws on the CPU (mesa's llvmpipe, softpipe, swrast):
+// through it every frame costs its thread pool several times what SDL's own software
+// renderer takes. A real GPU, or any renderer we cannot ask, is kept.
+bool rendererRasterisesOnCpu(SDL_Renderer* renderer) {
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(renderer, &info) != 0 || !info.name) return false;
+    if (std::strncmp(info.name, "opengl", 6) != 0 || !SDL_GL_GetCurrentContext()) return false;
+    using GetString = const unsigned char* (*)(unsigned int);
+    void* address = SDL_GL_GetProcAddress("glGetString");
+    if (!address) return false;
+    GetString getString = nullptr;
+    std::memcpy(&getString, &address, sizeof getString);
+    constexpr unsigned int kGlRenderer = 0x1F01;
+    const unsigned char* text = getString(kGlRenderer);
+    if (!text) return false;
+    std::string name(reinterpret_cast<const char*>(text));
+    for (const char* cpu : {"llvmpipe", "softpipe", "swrast"})
+        if (name.find(cpu) != std::string::npos) return true;
+    return false;
+}
+
 }  // namespace
 
 SdlHost::SdlHost(SdlRenderDevice& render, SdlImageCodec& images, SdlTextRasterizer& text,
@@ -67,7 +102,7 @@ bool SdlHost::open(const WindowOptions& options, std::string& error) {
         return false;
     }
     Size design = validDesignSize(options.designSize);
-    render_.attach(renderer_, surface_);
+    render_.attach(renderer_, surface_, window_);
     render_.setDesignSize(design);
     events_ = EventContext{};
     events_.designSize = design;
@@ -113,15 +148,41 @@ bool SdlHost::openWindow(const WindowOptions& options, std::string& error) {
         error = failure("no display could be opened");
         return false;
     }
-    Uint32 flags = options.softwareRenderer ? SDL_RENDERER_SOFTWARE : SDL_RENDERER_ACCELERATED;
-    renderer_ = SDL_CreateRenderer(window_, -1, flags);
-    if (!renderer_ && !options.softwareRenderer)
-        renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
-    if (!renderer_) {
+    renderer_ = createAcceleratedRenderer(options);
+    if (!renderer_ && !openSoftwareTarget(options)) {
         error = failure("no renderer could be created for the window");
         return false;
     }
     return true;
+}
+
+SDL_Renderer* SdlHost::createAcceleratedRenderer(const WindowOptions& options) {
+    RendererChoice choice = options.softwareRenderer ? RendererChoice::SOFTWARE : rendererAsked();
+    if (choice == RendererChoice::SOFTWARE) return nullptr;
+    SDL_Renderer* renderer = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
+    if (renderer && choice == RendererChoice::AUTOMATIC && rendererRasterisesOnCpu(renderer)) {
+        SDL_DestroyRenderer(renderer);
+        return nullptr;
+    }
+    return renderer;
+}
+
+bool SdlHost::openSoftwareTarget(const WindowOptions& options) {
+    // On X11 SDL would show the window surface through a GL texture (on a CPU
+    // rasteriser: the very cost avoided here); X11's shared-memory images show it for
+    // a copy. Elsewhere SDL's default stays.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (driver && std::strcmp(driver, "x11") == 0)
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    SDL_Surface* shown = SDL_GetWindowSurface(window_);
+    if (!shown) return false;
+    // In the window's own format, so presenting is one plain stretch.
+    Size design = validDesignSize(options.designSize);
+    surface_ = SDL_CreateRGBSurfaceWithFormat(0, static_cast<int>(std::lround(design.width)),
+                                              static_cast<int>(std::lround(design.height)), 32,
+                                              shown->format->format);
+    if (surface_) renderer_ = SDL_CreateSoftwareRenderer(surface_);
+    return renderer_ != nullptr;
 }
 
 void SdlHost::closeDisplay() {

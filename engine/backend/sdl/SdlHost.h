@@ -44,6 +44,12 @@ public:
 private:
     bool openOffscreen(const WindowOptions& options, std::string& error);
     bool openWindow(const WindowOptions& options, std::string& error);
+    // The GPU's renderer; null when there is none, when its GL draws on the CPU or
+    // when CUBETUMBLE_RENDERER=software (then openSoftwareTarget).
+    SDL_Renderer* createAcceleratedRenderer(const WindowOptions& options);
+    // SDL's software renderer on a design-sized surface, stretched into the window
+    // each frame: the offscreen path, scaled once. False when it cannot be made.
+    bool openSoftwareTarget(const WindowOptions& options);
     void closeDisplay();
     // True when the event was about plugging a controller in or out.
     bool handleController(const SDL_Event& event);

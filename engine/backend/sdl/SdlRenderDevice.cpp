@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <numbers>
 
@@ -162,10 +163,11 @@ SDL_Color sdlColor(Color4B c) { return {c.r, c.g, c.b, c.a}; }
 
 SdlRenderDevice::~SdlRenderDevice() { detach(); }
 
-void SdlRenderDevice::attach(SDL_Renderer* renderer, SDL_Surface* surface) {
+void SdlRenderDevice::attach(SDL_Renderer* renderer, SDL_Surface* surface, SDL_Window* window) {
     detach();
     renderer_ = renderer;
     surface_ = surface;
+    window_ = surface ? window : nullptr;
     updateOutputSize();
 }
 
@@ -175,6 +177,7 @@ void SdlRenderDevice::detach() {
     clips_.clear();
     renderer_ = nullptr;
     surface_ = nullptr;
+    window_ = nullptr;
     frameFinished_ = false;
 }
 
@@ -186,11 +189,11 @@ TextureId SdlRenderDevice::createTexture(const Image& image) {
     std::size_t expected = static_cast<std::size_t>(std::max(0, image.width)) *
                            static_cast<std::size_t>(std::max(0, image.height)) * 4;
     if (!renderer_ || image.empty() || image.rgba.size() != expected) return 0;
-    // RGBA32 names the byte order R,G,B,A whatever the machine's endianness.
-    SDL_Texture* handle = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32,
-                                            SDL_TEXTUREACCESS_STATIC, image.width, image.height);
+    Uint32 format = textureFormat();
+    SDL_Texture* handle =
+        SDL_CreateTexture(renderer_, format, SDL_TEXTUREACCESS_STATIC, image.width, image.height);
     if (!handle) return 0;
-    if (SDL_UpdateTexture(handle, nullptr, image.rgba.data(), image.width * 4) != 0) {
+    if (!upload(handle, format, image)) {
         SDL_DestroyTexture(handle);
         return 0;
     }
@@ -198,6 +201,26 @@ TextureId SdlRenderDevice::createTexture(const Image& image) {
     SDL_SetTextureScaleMode(handle, SDL_ScaleModeLinear);
     textures_[++lastId_] = {handle, image.width, image.height};
     return lastId_;
+}
+
+// RGBA32 names the byte order R,G,B,A whatever the machine's endianness; offscreen
+// frames are compared pixel for pixel, so offscreen keeps it. A window drawn in
+// software onto an XRGB surface takes ARGB textures instead: SDL blends those with
+// its fast same-layout blitter, not the general one that unpacks every pixel.
+Uint32 SdlRenderDevice::textureFormat() const {
+    bool xrgbTarget = window_ && (surface_->format->format == SDL_PIXELFORMAT_XRGB8888 ||
+                                  surface_->format->format == SDL_PIXELFORMAT_ARGB8888);
+    return xrgbTarget ? SDL_PIXELFORMAT_ARGB8888 : SDL_PIXELFORMAT_RGBA32;
+}
+
+bool SdlRenderDevice::upload(SDL_Texture* texture, Uint32 format, const Image& image) {
+    int pitch = image.width * 4;
+    if (format == SDL_PIXELFORMAT_RGBA32)
+        return SDL_UpdateTexture(texture, nullptr, image.rgba.data(), pitch) == 0;
+    std::vector<std::uint8_t> converted(image.rgba.size());
+    return SDL_ConvertPixels(image.width, image.height, SDL_PIXELFORMAT_RGBA32, image.rgba.data(),
+                             pitch, format, converted.data(), pitch) == 0 &&
+           SDL_UpdateTexture(texture, nullptr, converted.data(), pitch) == 0;
 }
 
 void SdlRenderDevice::destroyTexture(TextureId texture) {
@@ -316,13 +339,30 @@ void SdlRenderDevice::endFrame() {
     frameFinished_ = true;
     if (surface_) {
         SDL_RenderFlush(renderer_);
+        if (window_) presentStretched();
     } else {
         SDL_RenderPresent(renderer_);
     }
 }
 
+// One stretch of the whole frame: scaling each copy on its own costs SDL's software
+// renderer a temporary surface per copy. Should the plain stretch be refused (a window
+// surface of another format than the target's), SDL's general scaled blit does it.
+void SdlRenderDevice::presentStretched() {
+    SDL_Surface* shown = SDL_GetWindowSurface(window_);
+    if (!shown) return;
+    bool stretched = shown->format->format == surface_->format->format &&
+                     SDL_SoftStretchLinear(surface_, nullptr, shown, nullptr) == 0;
+    if (!stretched) {
+        SDL_SetSurfaceBlendMode(surface_, SDL_BLENDMODE_NONE);
+        SDL_BlitScaled(surface_, nullptr, shown, nullptr);
+    }
+    SDL_UpdateWindowSurface(window_);
+}
+
 Image SdlRenderDevice::readPixels() {
     if (!renderer_ || !frameFinished_) return {};
+    if (window_) return readWindowSurface();
     return surface_ ? readSurface() : readTarget();
 }
 
@@ -337,6 +377,18 @@ Image SdlRenderDevice::readSurface() const {
                     row);
     SDL_UnlockSurface(surface_);
     return image;
+}
+
+Image SdlRenderDevice::readWindowSurface() const {
+    SDL_Surface* shown = SDL_GetWindowSurface(window_);
+    if (!shown || shown->w <= 0 || shown->h <= 0) return {};
+    Image image = Image::filled(shown->w, shown->h, colors::TRANSPARENT);
+    if (SDL_LockSurface(shown) != 0) return {};
+    int converted =
+        SDL_ConvertPixels(shown->w, shown->h, shown->format->format, shown->pixels, shown->pitch,
+                          SDL_PIXELFORMAT_RGBA32, image.rgba.data(), shown->w * 4);
+    SDL_UnlockSurface(shown);
+    return converted == 0 ? image : Image{};
 }
 
 Image SdlRenderDevice::readTarget() const {

@@ -16,9 +16,11 @@ class SdlRenderDevice : public RenderDevice {
 public:
     ~SdlRenderDevice() override;
 
-    // Starts drawing with renderer (not owned). surface is the offscreen target
-    // read back by readPixels, or null for a window.
-    void attach(SDL_Renderer* renderer, SDL_Surface* surface);
+    // Starts drawing with renderer (not owned). surface is the software target
+    // read back by readPixels, or null when renderer draws to a window itself.
+    // With a surface and a window (not owned), each frame is stretched from the
+    // surface into the window's surface and shown.
+    void attach(SDL_Renderer* renderer, SDL_Surface* surface, SDL_Window* window = nullptr);
     // Destroys every texture and forgets the renderer; call before destroying it.
     // Texture ids are never reused, so stale ids from before stay harmless.
     void detach();
@@ -39,10 +41,11 @@ public:
     // Clips nest by intersection; a pop without a push is ignored.
     void pushClip(const Rect& designRect) override;
     void popClip() override;
-    // Presents the window, or flushes the draws into the offscreen surface.
+    // Presents the window, or flushes the draws into the surface (and with a window,
+    // stretches that into the window's surface and shows it).
     void endFrame() override;
-    // Offscreen: the surface. Window: read back from the renderer, which the
-    // software renderer keeps after presenting (accelerated ones usually do).
+    // Offscreen: the surface. Window: what was last shown, read back from the
+    // window's surface or the renderer (accelerated ones usually keep it).
     Image readPixels() override;
     int drawCallsLastFrame() const override { return lastCalls_; }
 
@@ -64,11 +67,16 @@ private:
     bool clippedAway() const { return !clips_.empty() && clips_.back().empty(); }
     void drawGeometry(SDL_Texture* texture, const SDL_FPoint p[4], const SDL_FPoint uv[4],
                       Color4B color);
+    Uint32 textureFormat() const;
+    static bool upload(SDL_Texture* texture, Uint32 format, const Image& image);
+    void presentStretched();
     Image readSurface() const;
+    Image readWindowSurface() const;
     Image readTarget() const;
 
     SDL_Renderer* renderer_ = nullptr;
     SDL_Surface* surface_ = nullptr;
+    SDL_Window* window_ = nullptr;
     Size designSize_{750, 1334};
     int outputWidth_ = 0;
     int outputHeight_ = 0;
