@@ -17,7 +17,7 @@ perf_scratch
 measured=${SECONDS_MEASURED:-30}
 ticks_per_second=$(getconf CLK_TCK)
 # Whatever happens, the displays started here go with the script.
-trap 'if [[ -f $scratch/xvfb-pids ]]; then while read -r p; do kill "$p" 2>/dev/null; done <"$scratch/xvfb-pids"; fi; rm -rf "$scratch"' EXIT
+trap 'if [[ -f $scratch/xvfb-pids ]]; then while read -r p; do kill "$p" 2>/dev/null || true; done <"$scratch/xvfb-pids"; fi; rm -rf "$scratch"' EXIT
 
 for tool in Xvfb xdpyinfo; do
     if ! command -v "$tool" >/dev/null; then
