@@ -16,7 +16,8 @@
 #   games per mode: 200  locks: 51234  invariant failures: 0  stuck games: 0
 #   sanitizer reports: 0  wall: 812 s
 # Exits non-zero when the soak fails (a rule broken, a game that never ends,
-# memory growth over 5 %) or a sanitizer reported anything.
+# memory growth over 5 %: resident memory, or the heap in use in a sanitizer
+# build) or a sanitizer reported anything.
 set -euo pipefail
 
 cd "$(dirname "${BASH_SOURCE[0]}")/../.."

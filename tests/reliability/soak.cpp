@@ -6,14 +6,19 @@
 // cells, and the store against the scene graph after each lock). The scene is drawn
 // every F frames (default 4): often enough that every screen and effect goes through
 // the renderer many times over, rarely enough that hundreds of games fit in minutes.
-// Resident memory is read from /proc/self/statm after the 10th game and after the
-// last (--trace-rss: after every game, on stderr); more than 5 % growth fails. Everything is
-// released before exit, so the leak checker of a sanitizer build sees what the game kept.
+// Resident memory is read from /proc/self/statm, free heap pages released first,
+// after the 10th game and after the last (--trace-rss: after every game, with the
+// heap in use, on stderr); more than 5 % growth fails. A sanitizer build judges the
+// heap in use instead: its resident memory creeps up with the sanitizer's own
+// quarantine and shadow even while the heap in use stays flat. Everything is released before exit,
+// so the leak checker of a sanitizer build sees what the game kept.
 //
 // Prints, e.g.:
 //   games per mode: 200  locks: 51234  invariant failures: 0  stuck games: 0
 //   frames: 2400000  drawn: 600000
 //   rss after game 10: 61234 kB  rss after the last: 61500 kB  growth: 0.4 %
+//   heap in use after game 10: 16731 kB  after the last: 16832 kB  growth: 0.6 %
+//   memory judged by: rss (limit 5 %)
 // Exit status 1 when an invariant failed, a game did not end, or memory grew.
 
 #include <malloc.h>
@@ -56,18 +61,49 @@ struct Totals {
     int locks = 0;
     int failures = 0;
     int stuck = 0;
-    long baselineKb = 0;
+    long baselineKb = 0;  // resident
     long lastKb = 0;
+    long baselineHeapKb = 0;  // in use
+    long lastHeapKb = 0;
 };
 
-// What the program holds from malloc, free chunks not counted: grows with a leak, not with
-// fragmentation.
-long heapInUseKb() {
-    const struct mallinfo2 info = mallinfo2();
-    return static_cast<long>((info.uordblks + info.hblkhd) / 1024);
+#if defined(__SANITIZE_ADDRESS__)
+// The sanitizer's allocator takes malloc's place; these are its own counterparts.
+extern "C" void __sanitizer_purge_allocator();
+extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
+#endif
+
+// What the program holds from the allocator, free chunks not counted: grows with a leak,
+// not with fragmentation.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+
+double growth(long from, long to) {
+    return from > 0 ? static_cast<double>(to - from) / static_cast<double>(from) : 0.0;
 }
 
+long heapInUseKb() {
+#if defined(__SANITIZE_ADDRESS__)
+    return static_cast<long>(__sanitizer_get_current_allocated_bytes() / 1024);
+#else
+    const struct mallinfo2 info = mallinfo2();
+    return static_cast<long>((info.uordblks + info.hblkhd) / 1024);
+#endif
+}
+
+// Free heap pages go back to the system first: what stays resident is what the program
+// holds plus what fragmentation pins, not what the allocator happens to keep spare (four
+// drivers started and ended in one process leave plenty of that, and the sanitizer's
+// allocator keeps the high-water mark of every size).
 long residentKb() {
+#if defined(__SANITIZE_ADDRESS__)
+    __sanitizer_purge_allocator();
+#else
+    malloc_trim(0);
+#endif
     std::ifstream statm("/proc/self/statm");
     long size = 0, resident = 0;
     if (!(statm >> size >> resident)) return 0;
@@ -177,11 +213,15 @@ private:
     void gameEnded() {
         framesThisGame_ = 0;
         ++totals_.games;
-        if (totals_.games == kBaselineGame) totals_.baselineKb = residentKb();
         totals_.lastKb = residentKb();
+        totals_.lastHeapKb = heapInUseKb();
+        if (totals_.games == kBaselineGame) {
+            totals_.baselineKb = totals_.lastKb;
+            totals_.baselineHeapKb = totals_.lastHeapKb;
+        }
         if (options_.traceRss) {
             std::fprintf(stderr, "soak: mode %d game %d: rss %ld kB  heap in use %ld kB\n", mode_,
-                         totals_.games, totals_.lastKb, heapInUseKb());
+                         totals_.games, totals_.lastKb, totals_.lastHeapKb);
         }
     }
 
@@ -211,22 +251,27 @@ int main(int argc, char** argv) {
         if (ok) std::printf("mode %d: %d games\n", mode, options.games);
         std::fflush(stdout);
     }
-    const double growth =
-        totals.baselineKb > 0
-            ? static_cast<double>(totals.lastKb - totals.baselineKb) / totals.baselineKb
-            : 0.0;
     std::printf("games per mode: %d  locks: %d  invariant failures: %d  stuck games: %d\n",
                 options.games, totals.locks, totals.failures, totals.stuck);
     std::printf("frames: %ld  drawn: %ld\n", totals.frames, totals.drawn);
-    if (totals.baselineKb > 0) {
-        std::printf("rss after game %d: %ld kB  rss after the last: %ld kB  growth: %.1f %%\n",
-                    kBaselineGame, totals.baselineKb, totals.lastKb, growth * 100);
-    } else {
+    if (totals.baselineKb == 0) {
         std::printf("rss after the last: %ld kB (fewer than %d games: no growth check)\n",
                     totals.lastKb, kBaselineGame);
+        return ok ? 0 : 1;
     }
-    if (growth > kAllowedGrowth) {
-        std::fprintf(stderr, "soak: resident memory grew %.1f %% (allowed %.0f %%)\n", growth * 100,
+    const double rssGrowth = growth(totals.baselineKb, totals.lastKb);
+    const double heapGrowth = growth(totals.baselineHeapKb, totals.lastHeapKb);
+    std::printf("rss after game %d: %ld kB  rss after the last: %ld kB  growth: %.1f %%\n",
+                kBaselineGame, totals.baselineKb, totals.lastKb, rssGrowth * 100);
+    std::printf("heap in use after game %d: %ld kB  after the last: %ld kB  growth: %.1f %%\n",
+                kBaselineGame, totals.baselineHeapKb, totals.lastHeapKb, heapGrowth * 100);
+    // Under the sanitizer, resident memory keeps creeping up with its quarantine and shadow
+    // even while the heap in use stays flat, so there the heap is judged.
+    const double judged = kSanitized ? heapGrowth : rssGrowth;
+    std::printf("memory judged by: %s (limit %.0f %%)\n", kSanitized ? "heap in use" : "rss",
+                kAllowedGrowth * 100);
+    if (judged > kAllowedGrowth) {
+        std::fprintf(stderr, "soak: memory grew %.1f %% (allowed %.0f %%)\n", judged * 100,
                      kAllowedGrowth * 100);
         ok = false;
     }
