@@ -31,6 +31,16 @@ eng::Node* findNamed(eng::Node* node, const std::string& name) {
     return nullptr;
 }
 
+// One report line for a save the player just caused; the kill test reads these.
+void reportSave(const char* what, bool saved) {
+    if (saved) {
+        eng::platformLog(eng::LogLevel::DEBUG, kLogTag, "saved %s %s", what,
+                         AutoPlayer::savedStateLine().c_str());
+    } else {
+        eng::platformLog(eng::LogLevel::DEBUG, kLogTag, "%s not saved", what);
+    }
+}
+
 GameLayer* gameLayerOn(eng::Scene* scene) {
     for (eng::Node* child : scene->getChildren()) {
         if (auto* layer = dynamic_cast<GameLayer*>(child)) return layer;
@@ -279,24 +289,10 @@ void AutoPlayer::noticePanels(eng::Scene* scene) {
         tappedPlay_ = false;
     }
     const bool clean = !eng::UserDefault::getInstance()->isDirty();
-    if (tappedPause_ && findNamed(scene, "pauseView")) {
-        if (clean) {
-            eng::platformLog(eng::LogLevel::DEBUG, kLogTag, "saved pause %s",
-                             savedStateLine().c_str());
-        } else {
-            eng::platformLog(eng::LogLevel::DEBUG, kLogTag, "pause not saved");
-        }
-    }
+    if (tappedPause_ && findNamed(scene, "pauseView")) reportSave("pause", clean);
     tappedPause_ = false;
     const bool gameOver = findNamed(scene, "okButton") != nullptr;
-    if (gameOver && !gameOverShown_) {
-        if (clean) {
-            eng::platformLog(eng::LogLevel::DEBUG, kLogTag, "saved game over %s",
-                             savedStateLine().c_str());
-        } else {
-            eng::platformLog(eng::LogLevel::DEBUG, kLogTag, "game over not saved");
-        }
-    }
+    if (gameOver && !gameOverShown_) reportSave("game over", clean);
     gameOverShown_ = gameOver;
 }
 
