@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
 # Configures (only when the settings changed) and builds one kind of build
 # under build/<kind>.
-# Usage: scripts/build.sh [release|asan|dev|fuzz]   (default: release)
+# Usage: scripts/build.sh [release|asan|dev|fuzz] [TARGET...]   (default: release, everything)
 # fuzz: clang with libFuzzer, address and undefined-behaviour sanitizers (fuzz/).
 set -euo pipefail
 
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 
 kind=${1:-release}
+shift || true
 case $kind in
     release)
         settings=(-DCMAKE_BUILD_TYPE=Release -DCUBETUMBLE_WERROR=ON)
@@ -47,4 +48,5 @@ fi
 # The fuzz build needs neither the game's resources nor its executable.
 targets=()
 [[ $kind == fuzz ]] && targets=(--target fuzzers)
+(($# > 0)) && targets=(--target "$@")
 cmake --build "$dir" -j "$(nproc)" "${targets[@]}"

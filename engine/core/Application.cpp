@@ -76,9 +76,8 @@ int Application::run(const RunOptions& options) {
     double last = host.nowSeconds();
     double nextFrame = last;
     double idleSleep = -1;  // the timeout of the idle sleep just had; negative for none
-    while (!quitRequested_ && !director->isEnding()) {
-        backend::InputEvent event;
-        while (host.pollEvent(event)) handleInputEvent(event);
+    while (!isFinished()) {
+        handlePendingInput();
         if (quitRequested_) break;
 
         double interval = director->getAnimationInterval();
@@ -86,9 +85,7 @@ int Application::run(const RunOptions& options) {
         double dt = options.fast ? interval : frameDt(now - last, interval, idleSleep);
         bool drew = false;
         if (director->isAnimating()) {
-            unsigned long drawnBefore = director->getDrawnFrames();
-            director->mainLoop(static_cast<float>(dt));
-            drew = director->getDrawnFrames() != drawnBefore;
+            drew = stepFrame(dt);
             ++frames;
             if (options.maxFrames >= 0 && frames >= options.maxFrames) break;
         }
@@ -123,6 +120,23 @@ int Application::run(const RunOptions& options) {
     }
     Director::destroyInstance();
     return status;
+}
+
+void Application::handlePendingInput() {
+    backend::Host& host = backend::Backend::get().host();
+    backend::InputEvent event;
+    while (!quitRequested_ && host.pollEvent(event)) handleInputEvent(event);
+}
+
+bool Application::stepFrame(double dt) {
+    Director* director = Director::getInstance();
+    unsigned long drawnBefore = director->getDrawnFrames();
+    director->mainLoop(static_cast<float>(std::clamp(dt, 0.0, kMaxFrameDt)));
+    return director->getDrawnFrames() != drawnBefore;
+}
+
+bool Application::isFinished() const {
+    return quitRequested_ || Director::getInstance()->isEnding();
 }
 
 double Application::frameDt(double elapsed, double interval, double idleSleep) {

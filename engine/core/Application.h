@@ -43,8 +43,16 @@ public:
     // Launches, then loops until the window closes, end() is called or
     // maxFrames have run. Returns the process exit status.
     int run(const RunOptions& options);
-    // Launches without looping (the test driver steps frames itself).
+    // Launches without looping (the test driver and the browser's frame callback step
+    // frames themselves).
     bool launch();
+    // The pieces of one frame of run(), for a host whose frames are called from outside
+    // (a browser): every pending host event, then one frame of dt seconds (clamped as
+    // run() clamps a stall). stepFrame returns whether the frame drew anything.
+    void handlePendingInput();
+    bool stepFrame(double dt);
+    // Quit was asked for or the director is ending: no frame should follow.
+    bool isFinished() const;
     // Routes one host event: touches and keys to the dispatcher, background,
     // foreground and quit to the application.
     void handleInputEvent(const backend::InputEvent& event);

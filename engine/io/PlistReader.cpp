@@ -1,5 +1,7 @@
 #include "io/PlistReader.h"
 
+#include "base/NumberText.h"
+
 #include <cerrno>
 #include <charconv>
 #include <cmath>
@@ -29,7 +31,7 @@ std::string textOf(const pugi::xml_node& node) {
 }
 
 // The number in text, ignoring surrounding whitespace and a leading '+'.
-// from_chars ignores the C locale, so "0.5" reads the same everywhere.
+// It ignores the C locale, so "0.5" reads the same everywhere.
 template <typename Number>
 std::optional<Number> parseNumber(std::string_view text) {
     constexpr std::string_view kSpace = " \t\r\n";
@@ -38,8 +40,7 @@ std::optional<Number> parseNumber(std::string_view text) {
     text = text.substr(first, text.find_last_not_of(kSpace) - first + 1);
     if (text.front() == '+') text.remove_prefix(1);
     Number parsed{};
-    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), parsed);
-    if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+    if (!parseWholeNumber(text, parsed)) return std::nullopt;
     return parsed;
 }
 

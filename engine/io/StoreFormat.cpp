@@ -1,5 +1,7 @@
 #include "io/StoreFormat.h"
 
+#include "base/NumberText.h"
+
 #include <array>
 #include <charconv>
 #include <cstdio>
@@ -29,20 +31,10 @@ int hexDigit(char c) {
     return -1;
 }
 
-// to_chars/from_chars ignore the C locale and give the shortest text that
-// reads back bit for bit.
-template <typename Number>
-std::string formatNumber(Number number) {
-    char buffer[64];
-    auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, number);
-    return std::string(buffer, error == std::errc() ? end : buffer);
-}
-
 template <typename Number>
 std::optional<StoreValue> parseNumber(std::string_view text) {
     Number parsed{};
-    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), parsed);
-    if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+    if (!parseWholeNumber(text, parsed)) return std::nullopt;
     return StoreValue(parsed);
 }
 

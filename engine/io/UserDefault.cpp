@@ -3,7 +3,6 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
-#include <bit>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
@@ -72,7 +71,8 @@ std::string freeBrokenName(const std::string& path) {
 bool sameStoredValue(const StoreValue& a, const StoreValue& b) {
     if (a.index() != b.index()) return false;
     if (const float* x = std::get_if<float>(&a)) {
-        return std::bit_cast<std::uint32_t>(*x) == std::bit_cast<std::uint32_t>(std::get<float>(b));
+        float y = std::get<float>(b);
+        return std::memcmp(x, &y, sizeof y) == 0;
     }
     return a == b;
 }

@@ -1,13 +1,15 @@
 #include "app/HostSetup.h"
 
+#if defined(__GLIBC__)
 #include <malloc.h>
+#endif
 
 #include <cstdlib>
 #include <filesystem>
 #include <system_error>
 
 #include "audio/AudioEngine.h"
-#include "backend/sdl/SdlBackend.h"
+#include "backend/MachineBackend.h"
 #include "core/Director.h"
 #include "core/View.h"
 #include "data/GameData.h"
@@ -37,9 +39,11 @@ std::string envOr(const char* name, const std::string& fallback) {
 // freed; glibc's sliding threshold would otherwise move them into the heap after
 // the first free, where the freed space stays resident (more than 15 MB of a game).
 void returnBigBuffersWhenFreed() {
+#if defined(__GLIBC__)
     constexpr int kMappedFrom = 256 * 1024;
     mallopt(M_MMAP_THRESHOLD, kMappedFrom);
     mallopt(M_TRIM_THRESHOLD, 2 * kMappedFrom);
+#endif
 }
 }  // namespace
 
@@ -67,7 +71,7 @@ std::string storeFileIn(const std::string& dataDir) { return dataDir + "/cubetum
 void configureHost(const LaunchOptions& options, const std::string& resourcesDir,
                    const BackendWrap& wrap) {
     returnBigBuffersWhenFreed();
-    std::unique_ptr<eng::backend::Backend> backend = eng::backend::createSdlBackend();
+    std::unique_ptr<eng::backend::Backend> backend = eng::backend::createMachineBackend();
     if (wrap) backend = wrap(std::move(backend));
     eng::backend::Backend::install(std::move(backend));
     eng::backend::WindowOptions window;

@@ -1,5 +1,6 @@
 #include "backend/sdl/SdlBackend.h"
 
+#include "backend/MachineBackend.h"
 #include "backend/sdl/SdlAudioDevice.h"
 #include "backend/sdl/SdlHost.h"
 #include "backend/sdl/SdlImageCodec.h"
@@ -24,5 +25,7 @@ AudioDevice& SdlBackend::audio() { return *audio_; }
 Host& SdlBackend::host() { return *host_; }
 
 std::unique_ptr<Backend> createSdlBackend() { return std::make_unique<SdlBackend>(); }
+
+std::unique_ptr<Backend> createMachineBackend() { return createSdlBackend(); }
 
 }  // namespace eng::backend

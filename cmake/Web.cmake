@@ -1,0 +1,58 @@
+# The browser build: the same engine and game compiled to WebAssembly with
+# Debian's em++, drawn by engine/backend/web/ instead of SDL. Configured through
+# scripts/web/build.sh, which first makes the resources with a native build (the
+# asset tools run on this machine) and slims them for the page.
+#
+#   CUBETUMBLE_WEB_RESOURCES  the resource folder packed into the page
+#   CUBETUMBLE_PUGIXML_SOURCE pugixml's src/ folder (Debian's source package)
+
+set(CUBETUMBLE_WEB_RESOURCES "" CACHE PATH "Resource folder packed into the page")
+set(CUBETUMBLE_PUGIXML_SOURCE "" CACHE PATH "pugixml's src folder, compiled into the page")
+if(NOT IS_DIRECTORY "${CUBETUMBLE_WEB_RESOURCES}")
+  message(FATAL_ERROR "CUBETUMBLE_WEB_RESOURCES must name the page's resource folder")
+endif()
+if(NOT EXISTS "${CUBETUMBLE_PUGIXML_SOURCE}/pugixml.cpp")
+  message(FATAL_ERROR "CUBETUMBLE_PUGIXML_SOURCE must name a folder with pugixml.cpp")
+endif()
+
+add_library(pugixml STATIC ${CUBETUMBLE_PUGIXML_SOURCE}/pugixml.cpp)
+target_include_directories(pugixml SYSTEM PUBLIC ${CUBETUMBLE_PUGIXML_SOURCE})
+
+file(GLOB_RECURSE ENGINE_SOURCES CONFIGURE_DEPENDS engine/*.cpp)
+list(FILTER ENGINE_SOURCES EXCLUDE REGEX ".*/engine/backend/sdl/.*")
+add_library(engine STATIC ${ENGINE_SOURCES})
+target_include_directories(engine PUBLIC engine)
+target_link_libraries(engine PUBLIC pugixml)
+
+file(GLOB_RECURSE GAME_SOURCES CONFIGURE_DEPENDS src/*.cpp)
+list(FILTER GAME_SOURCES EXCLUDE REGEX ".*/src/main(_web)?\\.cpp$")
+add_library(cubetumble_game STATIC ${GAME_SOURCES})
+target_include_directories(cubetumble_game PUBLIC src)
+target_link_libraries(cubetumble_game PUBLIC engine)
+target_compile_definitions(cubetumble_game PUBLIC CUBETUMBLE_VERSION="${PROJECT_VERSION}")
+
+set(WEB_DIR ${CMAKE_SOURCE_DIR}/engine/backend/web)
+set(PAGE_DIR ${CMAKE_BINARY_DIR}/page)
+add_executable(cubetumble src/main_web.cpp)
+target_link_libraries(cubetumble PRIVATE cubetumble_game)
+set_target_properties(cubetumble PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PAGE_DIR} SUFFIX ".js")
+file(GLOB WEB_SCRIPTS CONFIGURE_DEPENDS ${WEB_DIR}/*.js)
+file(GLOB_RECURSE WEB_RESOURCE_FILES CONFIGURE_DEPENDS ${CUBETUMBLE_WEB_RESOURCES}/*)
+list(SORT WEB_SCRIPTS)
+set_property(TARGET cubetumble APPEND PROPERTY LINK_DEPENDS ${WEB_SCRIPTS} ${WEB_RESOURCE_FILES})
+foreach(script ${WEB_SCRIPTS})
+  target_link_options(cubetumble PRIVATE "SHELL:--pre-js ${script}")
+endforeach()
+target_link_options(cubetumble PRIVATE
+  -sENVIRONMENT=web
+  -sALLOW_MEMORY_GROWTH=1
+  -sINITIAL_MEMORY=67108864
+  -sMAX_WEBGL_VERSION=1
+  -sEXIT_RUNTIME=0
+  -sEXPORTED_FUNCTIONS=_main,_malloc,_free
+  -sEXPORTED_RUNTIME_METHODS=FS,UTF8ToString,stringToUTF8,lengthBytesUTF8,addRunDependency,removeRunDependency
+  --preload-file ${CUBETUMBLE_WEB_RESOURCES}@/resources)
+
+# The page around the canvas, beside the compiled game.
+add_custom_command(TARGET cubetumble POST_BUILD
+  COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/web/index.html ${PAGE_DIR}/index.html)

@@ -1,0 +1,43 @@
+#include "backend/web/WebImageCodec.h"
+
+#include <emscripten.h>
+
+#include <cstdint>
+#include <cstdio>
+
+namespace eng::backend {
+
+namespace {
+// Width and height of the decoded picture, or 0 when there is none.
+EM_JS(int, web_image_size, (const char* path, int* width, int* height), {
+    const size = Module.web.images.size(UTF8ToString(path));
+    if (!size) return 0;
+    HEAP32[width >> 2] = size.width;
+    HEAP32[height >> 2] = size.height;
+    return 1;
+});
+EM_JS(int, web_image_pixels, (const char* path, std::uint8_t* out, int bytes), {
+    return Module.web.images.pixels(UTF8ToString(path), HEAPU8.subarray(out, out + bytes)) ? 1 : 0;
+});
+}  // namespace
+
+Image WebImageCodec::load(const std::string& path) {
+    int width = 0;
+    int height = 0;
+    if (!web_image_size(path.c_str(), &width, &height) || width <= 0 || height <= 0) return {};
+    Image image;
+    image.width = width;
+    image.height = height;
+    image.rgba.resize(static_cast<std::size_t>(width) * height * 4);
+    if (!web_image_pixels(path.c_str(), image.rgba.data(), static_cast<int>(image.rgba.size()))) {
+        return {};
+    }
+    return image;
+}
+
+bool WebImageCodec::savePng(const Image&, const std::string& path) {
+    std::fprintf(stderr, "images: a page cannot write %s\n", path.c_str());
+    return false;
+}
+
+}  // namespace eng::backend

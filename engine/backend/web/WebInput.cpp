@@ -1,0 +1,117 @@
+#include "backend/web/WebInput.h"
+
+#include <array>
+#include <utility>
+
+#include "core/KeyCode.h"
+
+namespace eng::backend {
+
+namespace {
+
+int code(KeyCode key) { return static_cast<int>(key); }
+
+InputEvent::Type typeOf(WebInput::Phase phase) {
+    switch (phase) {
+        case WebInput::Phase::BEGAN: return InputEvent::Type::TOUCH_BEGAN;
+        case WebInput::Phase::MOVED: return InputEvent::Type::TOUCH_MOVED;
+        case WebInput::Phase::ENDED: return InputEvent::Type::TOUCH_ENDED;
+        case WebInput::Phase::CANCELLED: break;
+    }
+    return InputEvent::Type::TOUCH_CANCELLED;
+}
+
+// "KeyA" .. "KeyZ", "Digit0" .. "Digit9": the letter or digit, else 0.
+char trailingCharacter(std::string_view code, std::string_view prefix) {
+    if (code.size() != prefix.size() + 1 || code.substr(0, prefix.size()) != prefix) return 0;
+    return code.back();
+}
+
+}  // namespace
+
+int WebInput::keyCodeFor(std::string_view name) {
+    if (char c = trailingCharacter(name, "Key"); c >= 'A' && c <= 'Z') {
+        return code(KeyCode::KEY_A) + (c - 'A');
+    }
+    if (char c = trailingCharacter(name, "Digit"); c >= '0' && c <= '9') {
+        return code(KeyCode::KEY_0) + (c - '0');
+    }
+    static constexpr std::array<std::pair<std::string_view, KeyCode>, 11> NAMED{{
+        {"Escape", KeyCode::KEY_BACK},
+        {"Backspace", KeyCode::KEY_BACK},
+        {"BrowserBack", KeyCode::KEY_BACK},
+        {"ArrowLeft", KeyCode::KEY_LEFT_ARROW},
+        {"ArrowRight", KeyCode::KEY_RIGHT_ARROW},
+        {"ArrowUp", KeyCode::KEY_UP_ARROW},
+        {"ArrowDown", KeyCode::KEY_DOWN_ARROW},
+        {"Space", KeyCode::KEY_SPACE},
+        {"Enter", KeyCode::KEY_ENTER},
+        {"NumpadEnter", KeyCode::KEY_ENTER},
+        {"Tab", KeyCode::KEY_TAB},
+    }};
+    for (const auto& [named, key] : NAMED) {
+        if (named == name) return code(key);
+    }
+    return 0;
+}
+
+InputEvent WebInput::touchEvent(Phase phase, int touchId, float x, float y) const {
+    InputEvent event;
+    event.type = typeOf(phase);
+    event.touchId = touchId;
+    event.point = {x * designSize_.width, (1.0f - y) * designSize_.height};
+    return event;
+}
+
+std::optional<InputEvent> WebInput::finger(Phase phase, int fingerId, float x, float y) {
+    if (phase == Phase::BEGAN) {
+        // A second finger while the first is down, or a finger during a mouse press
+        // (a device with both): whoever came first keeps the touch.
+        if (finger_ || mouseDown_) return std::nullopt;
+        finger_ = fingerId;
+        return touchEvent(phase, kFingerTouchId, x, y);
+    }
+    if (!finger_ || *finger_ != fingerId) return std::nullopt;
+    if (phase != Phase::MOVED) finger_.reset();
+    return touchEvent(phase, kFingerTouchId, x, y);
+}
+
+std::optional<InputEvent> WebInput::mouse(Phase phase, float x, float y) {
+    if (finger_) return std::nullopt;
+    switch (phase) {
+        case Phase::BEGAN:
+            if (mouseDown_) return std::nullopt;
+            mouseDown_ = true;
+            break;
+        case Phase::MOVED:
+            if (!mouseDown_) return std::nullopt;
+            break;
+        case Phase::ENDED:
+        case Phase::CANCELLED:
+            // A release without a press (it began outside the canvas) is no touch.
+            if (!mouseDown_) return std::nullopt;
+            mouseDown_ = false;
+            break;
+    }
+    return touchEvent(phase, kMouseTouchId, x, y);
+}
+
+std::optional<InputEvent> WebInput::key(std::string_view name, bool down, bool repeat) {
+    if (repeat) return std::nullopt;
+    int keyCode = keyCodeFor(name);
+    if (keyCode == 0) return std::nullopt;
+    InputEvent event;
+    event.type = down ? InputEvent::Type::KEY_DOWN : InputEvent::Type::KEY_UP;
+    event.keyCode = keyCode;
+    return event;
+}
+
+std::optional<InputEvent> WebInput::visibility(bool hidden) {
+    if (hidden == hidden_) return std::nullopt;
+    hidden_ = hidden;
+    InputEvent event;
+    event.type = hidden ? InputEvent::Type::BACKGROUND : InputEvent::Type::FOREGROUND;
+    return event;
+}
+
+}  // namespace eng::backend

@@ -1,0 +1,72 @@
+#pragma once
+// Draws engine quads on the page's canvas with WebGL. The design area is stretched
+// over the canvas's drawing buffer (the page sizes the canvas to the screen's
+// pixels in portrait); quads of one texture go out in one draw call.
+
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
+
+#include "backend/Backend.h"
+#include "backend/web/QuadBatch.h"
+
+namespace eng::backend {
+
+class WebRenderDevice : public RenderDevice {
+public:
+    ~WebRenderDevice() override;
+
+    void setDesignSize(Size designSize) override;
+    // 0 for an empty or inconsistent image, or when WebGL cannot start.
+    TextureId createTexture(const Image& image) override;
+    void destroyTexture(TextureId texture) override;
+    void beginFrame(Color4B clear) override;
+    void drawTexturedQuad(TextureId texture, const Rect& source, const Vec2 corners[4],
+                          Color4B modulate) override;
+    void drawSolidQuad(const Vec2 corners[4], Color4B color) override;
+    void pushClip(const Rect& designRect) override;
+    void popClip() override;
+    // Sends what is left; the browser shows the buffer when the frame callback returns.
+    void endFrame() override;
+    // The frame just drawn, read in the same turn of the page (WebGL clears the buffer
+    // once it is shown); empty before the first frame.
+    Image readPixels() override;
+    int drawCallsLastFrame() const override { return lastCalls_; }
+
+private:
+    struct Texture {
+        unsigned handle = 0;
+        Size size;
+    };
+    struct PixelRect {
+        int left = 0, bottom = 0, right = 0, top = 0;
+        bool empty() const { return right <= left || top <= bottom; }
+    };
+
+    bool ensureContext();
+    bool buildProgram();
+    void flush();
+    void applyClip();
+    void add(TextureId texture, const Size& size, const Rect& source, const Vec2 corners[4],
+             Color4B modulate);
+
+    int context_ = 0;
+    bool contextFailed_ = false;
+    unsigned program_ = 0;
+    unsigned vertexBuffer_ = 0;
+    unsigned indexBuffer_ = 0;
+    std::size_t indexQuads_ = 0;
+    TextureId white_ = 0;
+    Size designSize_{750, 1334};
+    int outputWidth_ = 0;
+    int outputHeight_ = 0;
+    std::unordered_map<TextureId, Texture> textures_;
+    TextureId lastId_ = 0;
+    QuadBatch batch_;
+    std::vector<PixelRect> clips_;
+    int calls_ = 0;
+    int lastCalls_ = 0;
+    bool drawnOnce_ = false;
+};
+
+}  // namespace eng::backend

@@ -1,0 +1,136 @@
+// The page's input for the engine (WebHost.cpp): pointer, keys, the back
+// navigation, page visibility; and the canvas's place on the page.
+var Module = typeof Module != 'undefined' ? Module : {};
+Module.web = Module.web || {};
+
+Module.web.input = (function () {
+  const PHASE = { began: 0, moved: 1, ended: 2, cancelled: 3 };
+  let canvas = null;
+  let design = { width: 750, height: 1334 };
+  let listening = [];
+
+  function listen(target, type, handler, options) {
+    target.addEventListener(type, handler, options);
+    listening.push(() => target.removeEventListener(type, handler, options));
+  }
+
+  // Portrait, the design's shape, as large as the window allows; the drawing
+  // buffer has the screen's own pixels, up to twice the design's.
+  function layout() {
+    if (!canvas) return;
+    const w = window.innerWidth;
+    const h = window.innerHeight;
+    const scale = Math.min(w / design.width, h / design.height);
+    const cssWidth = Math.max(1, Math.floor(design.width * scale));
+    const cssHeight = Math.max(1, Math.floor(design.height * scale));
+    canvas.style.width = cssWidth + 'px';
+    canvas.style.height = cssHeight + 'px';
+    const ratio = Math.min(window.devicePixelRatio || 1, 2 * design.width / cssWidth);
+    const pixelWidth = Math.max(1, Math.round(cssWidth * ratio));
+    const pixelHeight = Math.max(1, Math.round(cssHeight * ratio));
+    if (canvas.width !== pixelWidth || canvas.height !== pixelHeight) {
+      canvas.width = pixelWidth;
+      canvas.height = pixelHeight;
+      // A resized canvas is blank until the next frame draws it whole.
+      if (Module._cubetumble_web_repaint) Module._cubetumble_web_repaint();
+    }
+  }
+
+  function normalised(clientX, clientY) {
+    const rect = canvas.getBoundingClientRect();
+    return [(clientX - rect.left) / rect.width, (clientY - rect.top) / rect.height];
+  }
+
+  function touches(phase) {
+    return (event) => {
+      event.preventDefault();  // no scrolling, zooming or mouse events made up from it
+      Module.web.audio.unlock();
+      for (const touch of event.changedTouches) {
+        const [x, y] = normalised(touch.clientX, touch.clientY);
+        Module._cubetumble_web_finger(phase, touch.identifier, x, y);
+      }
+    };
+  }
+
+  function mouse(phase) {
+    return (event) => {
+      if (event.button !== 0 && phase !== PHASE.moved) return;
+      if (phase === PHASE.began) Module.web.audio.unlock();
+      const [x, y] = normalised(event.clientX, event.clientY);
+      Module._cubetumble_web_mouse(phase, x, y);
+    };
+  }
+
+  function key(down) {
+    return (event) => {
+      if (event.ctrlKey || event.metaKey || event.altKey) return;  // the browser's own
+      if (down) Module.web.audio.unlock();
+      const known = withString(event.code, (code) =>
+        Module._cubetumble_web_key(code, down ? 1 : 0, event.repeat ? 1 : 0));
+      if (known) event.preventDefault();
+    };
+  }
+
+  function withString(text, use) {
+    const bytes = lengthBytesUTF8(text) + 1;
+    const pointer = Module._malloc(bytes);
+    stringToUTF8(text, pointer, bytes);
+    try {
+      return use(pointer);
+    } finally {
+      Module._free(pointer);
+    }
+  }
+
+  // The browser's back goes to the game as its back key: a guard entry in the
+  // history takes the navigation, and is put back each time.
+  function guardHistory() {
+    if (!history.state || !history.state.cubetumble) {
+      history.pushState({ cubetumble: true }, '');
+    }
+  }
+
+  function visibility(hidden) {
+    return () => Module._cubetumble_web_visibility(hidden() ? 1 : 0);
+  }
+
+  return {
+    open(width, height) {
+      canvas = Module.canvas || document.getElementById('canvas');
+      if (!canvas) return false;
+      design = { width, height };
+      layout();
+      listen(window, 'resize', layout);
+      listen(window, 'orientationchange', layout);
+      const active = { passive: false };
+      listen(canvas, 'touchstart', touches(PHASE.began), active);
+      listen(canvas, 'touchmove', touches(PHASE.moved), active);
+      listen(canvas, 'touchend', touches(PHASE.ended), active);
+      listen(canvas, 'touchcancel', touches(PHASE.cancelled), active);
+      listen(canvas, 'mousedown', mouse(PHASE.began));
+      listen(window, 'mousemove', mouse(PHASE.moved));
+      listen(window, 'mouseup', mouse(PHASE.ended));
+      listen(canvas, 'contextmenu', (event) => event.preventDefault());
+      listen(window, 'keydown', key(true));
+      listen(window, 'keyup', key(false));
+      listen(window, 'popstate', () => {
+        guardHistory();
+        Module._cubetumble_web_back();
+      });
+      listen(document, 'visibilitychange', visibility(() => document.hidden));
+      listen(window, 'pagehide', visibility(() => true));
+      listen(window, 'pageshow', visibility(() => document.hidden));
+      guardHistory();
+      return true;
+    },
+    close() {
+      for (const remove of listening) remove();
+      listening = [];
+    },
+    // The game ended (the player chose to quit): leave the page as back would have.
+    leave() {
+      if (history.state && history.state.cubetumble) history.go(-2);
+      else history.back();
+    },
+  };
+})();

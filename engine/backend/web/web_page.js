@@ -1,0 +1,61 @@
+// The page's side of start-up (main_web.cpp), and the hooks a page test reads:
+// window.cubetumble.state(), .node(name), .frameTimes(), .clearFrameTimes(),
+// .ready and .firstFrameAt (ms since the page began loading).
+var Module = typeof Module != 'undefined' ? Module : {};
+Module.web = Module.web || {};
+
+Module.web.page = (function () {
+  function json(pointer) {
+    return JSON.parse(UTF8ToString(pointer));
+  }
+
+  const hooks = {
+    ready: false,
+    ended: null,
+    firstFrameAt: null,
+    state: () => json(Module._cubetumble_web_state()),
+    node(name) {
+      const bytes = lengthBytesUTF8(name) + 1;
+      const pointer = Module._malloc(bytes);
+      stringToUTF8(name, pointer, bytes);
+      try {
+        return json(Module._cubetumble_web_node(pointer));
+      } finally {
+        Module._free(pointer);
+      }
+    },
+    frameTimes: () => json(Module._cubetumble_web_frame_times()),
+    clearFrameTimes: () => Module._cubetumble_web_clear_frame_times(),
+  };
+  window.cubetumble = hooks;
+
+  function status(text) {
+    const element = document.getElementById('status');
+    if (!element) return;
+    element.textContent = text;
+    element.hidden = !text;
+  }
+
+  return {
+    // Puts the saved files back, decodes pictures and fonts, then starts the game.
+    prepare(dataFolder, resources) {
+      Module.web.store.restore(dataFolder);
+      Promise.all([
+        Module.web.images.prepare(resources),
+        Module.web.text.prepare(resources + '/fonts'),
+      ]).then(() => {
+        hooks.ready = true;
+        Module._cubetumble_web_start();
+      }, (error) => status('Cubetumble could not start: ' + error));
+    },
+    firstFrame() {
+      hooks.firstFrameAt = performance.now();
+      status('');
+    },
+    ended(code) {
+      hooks.ended = code;
+      if (code === 0) Module.web.input.leave();
+      else status('Cubetumble stopped (status ' + code + ').');
+    },
+  };
+})();

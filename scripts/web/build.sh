@@ -1,0 +1,55 @@
+#!/usr/bin/env bash
+# Builds the browser page into build/web/page/: the resources are made by the
+# native build (its asset tools run here), slimmed for the page (the font cut to
+# the characters of the six text files), packed into one file beside the
+# WebAssembly, and every file is also kept gzip-compressed for the server.
+# Usage: scripts/web/build.sh
+set -euo pipefail
+
+cd "$(dirname "${BASH_SOURCE[0]}")/../.."
+
+scripts/install-deps.sh
+scripts/web/install-deps.sh
+scripts/build.sh release resources
+
+native=build/release/resources
+web=build/web
+resources=$web/resources
+mkdir -p "$resources"
+# A fresh copy of the native resources but the font, which is made below.
+rm -rf "$resources.new"
+mkdir -p "$resources.new"
+(cd "$native" && find . -type f ! -path './fonts/*' -print0 | xargs -0 cp --parents -p -t "$OLDPWD/$resources.new")
+mkdir -p "$resources.new/fonts"
+font=$native/fonts/font_jbt.ttc
+subset=$web/font_jbt.subset.ttf
+if [[ ! -f $subset || $subset -ot $font || -n $(find "$native" -maxdepth 1 -name 'qxgameinfo_*.plist' -newer "$subset") ]]; then
+    python3 scripts/web/subset-font.py "$font" "$subset" "$native"/qxgameinfo_*.plist
+fi
+# The game asks for the font by its file name; the browser reads the format from the bytes.
+cp -p "$subset" "$resources.new/fonts/font_jbt.ttc"
+# Only replaced when something changed, so the page is not relinked for nothing.
+if ! diff -rq "$resources.new" "$resources" >/dev/null 2>&1; then
+    rm -rf "$resources"
+    mv "$resources.new" "$resources"
+else
+    rm -rf "$resources.new"
+fi
+
+export NODE_PATH=/usr/share/nodejs  # Debian's emscripten finds Debian's acorn there
+settings=(-DCMAKE_BUILD_TYPE=Release -DCUBETUMBLE_WERROR=ON
+    "-DCUBETUMBLE_WEB_RESOURCES=$PWD/$resources"
+    "-DCUBETUMBLE_PUGIXML_SOURCE=$PWD/build/web-deps/pugixml/src")
+stamp=$web/.configured-with
+wanted=$(printf '%s\n' "${settings[@]}")
+if [[ ! -f $web/CMakeCache.txt || ! -f $stamp || $(<"$stamp") != "$wanted" ]]; then
+    emcmake cmake -S . -B "$web" "${settings[@]}"
+    printf '%s\n' "$wanted" >"$stamp"
+fi
+cmake --build "$web" -j "$(nproc)"
+
+page=$web/page
+for file in "$page"/index.html "$page"/cubetumble.{js,wasm,data}; do
+    [[ -f $file.gz && ! $file.gz -ot $file ]] || gzip -9 -k -f -n "$file"
+done
+echo "web: the page is in $page"

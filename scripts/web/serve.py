@@ -1,0 +1,85 @@
+#!/usr/bin/env python3
+"""Serves the built page on localhost and prints its address.
+
+Files with a .gz beside them go out gzip-compressed to browsers that accept it
+(the page's weight on the wire); WebAssembly with its own type, so browsers
+compile it while it downloads. Only the page folder is served, on 127.0.0.1
+unless --host says otherwise.
+
+Usage: serve.py [--port N] [--host ADDRESS] [--quiet] [PAGE_FOLDER]
+--port 0 picks a free port. The address line is the first line printed:
+    cubetumble: serving http://127.0.0.1:8080/"""
+
+import argparse
+import functools
+import http.server
+import os
+import sys
+
+TYPES = {
+    ".wasm": "application/wasm",
+    ".js": "text/javascript",
+    ".html": "text/html; charset=utf-8",
+    ".data": "application/octet-stream",
+}
+
+
+class PageHandler(http.server.SimpleHTTPRequestHandler):
+    quiet = False
+
+    def guess_type(self, path):
+        return TYPES.get(os.path.splitext(path)[1], super().guess_type(path))
+
+    def send_head(self):
+        path = self.translate_path(self.path)
+        accepts_gzip = "gzip" in self.headers.get("Accept-Encoding", "")
+        if os.path.isdir(path):
+            return super().send_head()
+        compressed = path + ".gz"
+        if not (accepts_gzip and os.path.isfile(compressed) and os.path.isfile(path)):
+            return super().send_head()
+        try:
+            f = open(compressed, "rb")
+        except OSError:
+            return super().send_head()
+        size = os.fstat(f.fileno()).st_size
+        self.send_response(200)
+        self.send_header("Content-Type", self.guess_type(path))
+        self.send_header("Content-Encoding", "gzip")
+        self.send_header("Content-Length", str(size))
+        self.send_header("Vary", "Accept-Encoding")
+        self.end_headers()
+        return f
+
+    def end_headers(self):
+        # The page is rebuilt in place: always ask whether it changed.
+        self.send_header("Cache-Control", "no-cache")
+        super().end_headers()
+
+    def log_message(self, format, *args):
+        if not self.quiet:
+            super().log_message(format, *args)
+
+
+def main():
+    parser = argparse.ArgumentParser(description="Serve the Cubetumble page.")
+    parser.add_argument("--port", type=int, default=8080)
+    parser.add_argument("--host", default="127.0.0.1")
+    parser.add_argument("--quiet", action="store_true")
+    parser.add_argument("folder", nargs="?", default="build/web/page")
+    args = parser.parse_args()
+    if not os.path.isfile(os.path.join(args.folder, "index.html")):
+        sys.exit(f"serve: no page in {args.folder}; build it with scripts/web/build.sh")
+    PageHandler.quiet = args.quiet
+    handler = functools.partial(PageHandler, directory=args.folder)
+    server = http.server.ThreadingHTTPServer((args.host, args.port), handler)
+    host, port = server.server_address[:2]
+    print(f"cubetumble: serving http://{host}:{port}/", flush=True)
+    try:
+        server.serve_forever()
+    except KeyboardInterrupt:
+        pass
+
+
+if __name__ == "__main__":
+    main()

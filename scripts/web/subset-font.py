@@ -1,0 +1,50 @@
+#!/usr/bin/env python3
+"""Cuts the game's font down to the characters its six text files use (plus
+printable ASCII, for the numbers and names the game writes itself), so the page
+downloads tens of kilobytes instead of the whole CJK collection.
+
+Usage: subset-font.py FONT.ttc OUT TEXT_FILE...
+The output is a plain TrueType font (the first face of the collection), cut by
+Debian's pyftsubset (fonttools)."""
+
+import html
+import os
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+
+
+def characters(paths):
+    chars = {chr(c) for c in range(0x20, 0x7F)}
+    for path in paths:
+        with open(path, encoding="utf-8") as f:
+            text = f.read()
+        for value in re.findall(r"<string>(.*?)</string>", text, re.S):
+            chars.update(html.unescape(value))
+    return "".join(sorted(c for c in chars if c not in "\n\r\t"))
+
+
+def main(argv):
+    if len(argv) < 4:
+        sys.exit(__doc__)
+    font_path, out_path, texts = argv[1], argv[2], argv[3:]
+    tool = shutil.which("pyftsubset", path="/usr/bin") or shutil.which("pyftsubset")
+    if not tool:
+        sys.exit("subset-font: pyftsubset not found (Debian package fonttools)")
+    chars = characters(texts)
+    with tempfile.NamedTemporaryFile("w", encoding="utf-8", suffix=".txt", delete=False) as f:
+        f.write(chars)
+        text_file = f.name
+    try:
+        subprocess.run([tool, font_path, "--font-number=0", f"--text-file={text_file}",
+                        f"--output-file={out_path}", "--no-hinting", "--layout-features=*",
+                        "--notdef-outline"], check=True)
+    finally:
+        os.unlink(text_file)
+    print(f"subset-font: {len(chars)} characters, {os.path.getsize(out_path)} bytes -> {out_path}")
+
+
+if __name__ == "__main__":
+    main(sys.argv)

@@ -1,0 +1,114 @@
+#include "app/PageHooks.h"
+
+#include <algorithm>
+#include <functional>
+#include <sstream>
+
+#include "app/GameScene.h"
+#include "app/MenuScene.h"
+#include "board/GameBoard.h"
+#include "core/Director.h"
+#include "data/GameData.h"
+#include "pieces/BaseBlockGroup.h"
+#include "scene/Scene.h"
+#include "screens/GameLayer.h"
+#include "services/QxSoundEngine.h"
+
+namespace cubetumble {
+
+namespace {
+
+const char* boolean(bool value) { return value ? "true" : "false"; }
+
+// The game layer when the running scene is the game's, else null.
+GameLayer* runningGame(eng::Scene* scene) {
+    if (!dynamic_cast<GameScene*>(scene)) return nullptr;
+    GameLayer* layer = GameLayer::getInstance();
+    return layer && layer->getParent() ? layer : nullptr;
+}
+
+const char* sceneName(eng::Scene* scene) {
+    if (dynamic_cast<MenuScene*>(scene)) return "menu";
+    if (dynamic_cast<GameScene*>(scene)) return "game";
+    return "none";
+}
+
+void describePiece(std::ostringstream& out, const GameBoard* board) {
+    const BaseBlockGroup* piece = board ? board->getCurrentBlockGroup() : nullptr;
+    if (!piece) {
+        out << "null";
+        return;
+    }
+    out << "{\"x\":" << piece->getXNum() << ",\"y\":" << piece->getYNum()
+        << ",\"type\":" << static_cast<int>(piece->getGroupType())
+        << ",\"color\":" << piece->getColorIndex() << '}';
+}
+
+eng::Node* findNamed(eng::Node* node, const std::string& name) {
+    if (!node) return nullptr;
+    if (node->getName() == name) return node;
+    for (eng::Node* child : node->getChildren()) {
+        if (eng::Node* found = findNamed(child, name)) return found;
+    }
+    return nullptr;
+}
+
+// Shown only when it and every parent up to the scene are visible.
+bool isShown(const eng::Node* node) {
+    for (; node; node = node->getParent()) {
+        if (!node->isVisible()) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+std::string describeGameState() {
+    eng::Director* director = eng::Director::getInstance();
+    eng::Scene* scene = director->getRunningScene();
+    GameData* data = GameData::getInstance();
+    GameLayer* game = runningGame(scene);
+    GameBoard* board = game ? game->getGameBoard() : nullptr;
+    std::ostringstream out;
+    out << "{\"scene\":\"" << sceneName(scene) << '"' << ",\"mode\":" << data->getGameMode()
+        << ",\"inGame\":" << boolean(data->getIsInGame()) << ",\"level\":" << data->getPlayerLevel()
+        << ",\"score\":" << data->getLevelScore() << ",\"rows\":" << data->getLevelRemoveRowCount()
+        << ",\"gameState\":" << (board ? static_cast<int>(board->getGameState()) : -1)
+        << ",\"paused\":" << boolean(game && game->getIsPaused()) << ",\"piece\":";
+    describePiece(out, board);
+    out << ",\"cells\":" << (board ? board->getBoardBlocks().size() : 0);
+    out << ",\"settings\":{\"gesture\":" << boolean(data->getIsUseGuesture())
+        << ",\"shadow\":" << boolean(data->getIsUsePredict())
+        << ",\"sound\":" << boolean(QxSoundEngine::getInstance()->isSoundEnable()) << '}';
+    out << ",\"best\":[";
+    for (int mode = 0; mode < GameData::MODE_COUNT; ++mode) {
+        out << (mode ? "," : "") << data->bestRecords[mode];
+    }
+    out << "],\"frames\":{\"stepped\":" << director->getTotalFrames()
+        << ",\"drawn\":" << director->getDrawnFrames() << "}}";
+    return out.str();
+}
+
+std::string describeNode(const std::string& name) {
+    eng::Node* node = findNamed(eng::Director::getInstance()->getRunningScene(), name);
+    if (!node) return "{\"found\":false}";
+    const eng::Size size = node->getContentSize();
+    const eng::Vec2 corners[4] = {node->convertToWorldSpace({0, 0}),
+                                  node->convertToWorldSpace({size.width, 0}),
+                                  node->convertToWorldSpace({size.width, size.height}),
+                                  node->convertToWorldSpace({0, size.height})};
+    float left = corners[0].x, right = corners[0].x, bottom = corners[0].y, top = corners[0].y;
+    for (const eng::Vec2& corner : corners) {
+        left = std::min(left, corner.x);
+        right = std::max(right, corner.x);
+        bottom = std::min(bottom, corner.y);
+        top = std::max(top, corner.y);
+    }
+    std::ostringstream out;
+    out << "{\"found\":true,\"visible\":" << boolean(isShown(node)) << ",\"x\":" << left
+        << ",\"y\":" << bottom << ",\"width\":" << right - left << ",\"height\":" << top - bottom
+        << '}';
+    return out.str();
+}
+
+}  // namespace cubetumble

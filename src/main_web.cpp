@@ -1,0 +1,193 @@
+// The browser host: the page's entry. Takes the page's options (from its address),
+// has the page restore the saved files and decode the pictures and the font, then
+// starts the game and steps one frame per animation frame of the browser. Also the
+// page's test hooks: the game's state as JSON and the frame times.
+
+#include <emscripten.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/AppDelegate.h"
+#include "app/AutoPlayer.h"
+#include "app/CommandLine.h"
+#include "app/HostSetup.h"
+#include "app/PageHooks.h"
+#include "app/Recorder.h"
+#include "backend/web/WebHost.h"
+#include "core/Director.h"
+#include "platform/Log.h"
+
+namespace {
+
+constexpr const char* kResources = "/resources";
+constexpr const char* kDataFolder = "/cubetumble";
+
+// How long frames took: the game's own work in each, and the time between them.
+class FrameTimes {
+public:
+    void add(double workMs, double intervalMs) {
+        work_.push_back(workMs);
+        if (intervalMs > 0) intervals_.push_back(intervalMs);
+    }
+    void clear() {
+        work_.clear();
+        intervals_.clear();
+    }
+    std::string json() const {
+        return "{\"frames\":" + std::to_string(work_.size()) + ",\"work\":" + summary(work_) +
+               ",\"interval\":" + summary(intervals_) + "}";
+    }
+
+private:
+    static std::string summary(std::vector<double> values) {
+        if (values.empty()) return "null";
+        std::sort(values.begin(), values.end());
+        double sum = 0;
+        for (double v : values) sum += v;
+        auto at = [&](double q) {
+            return values[std::min(values.size() - 1, static_cast<std::size_t>(q * values.size()))];
+        };
+        char text[200];
+        std::snprintf(text, sizeof text,
+                      "{\"mean\":%.3f,\"median\":%.3f,\"p95\":%.3f,\"p99\":%.3f,\"max\":%.3f}",
+                      sum / values.size(), at(0.5), at(0.95), at(0.99), values.back());
+        return text;
+    }
+
+    std::vector<double> work_;
+    std::vector<double> intervals_;
+};
+
+// Everything the page's game needs for as long as the page lives. Made on the heap:
+// main returns before the first frame.
+struct Page {
+    cubetumble::LaunchOptions options;
+    Recorder recorder;
+    std::unique_ptr<AutoPlayer> player;
+    std::unique_ptr<AppDelegate> app;
+    FrameTimes times;
+    double lastFrame = -1;
+    bool firstFrameReported = false;
+};
+Page* page = nullptr;
+
+EM_JS(void, web_prepare, (const char* dataFolder, const char* resources), {
+    Module.web.page.prepare(UTF8ToString(dataFolder), UTF8ToString(resources));
+});
+EM_JS(void, web_first_frame, (), { Module.web.page.firstFrame(); });
+EM_JS(void, web_ended, (int status), { Module.web.page.ended(status); });
+
+AutoPlayer::Settings playerSettings(const cubetumble::LaunchOptions& options) {
+    AutoPlayer::Settings settings;
+    settings.mode = static_cast<GAME_MODE>(options.autoplayMode);
+    settings.style =
+        options.autoplayCareless ? AutoPlayer::Style::CARELESS : AutoPlayer::Style::BEST;
+    settings.seed = options.seed.value_or(AutoPlayer::kDefaultSeed);
+    settings.pauseEveryFrames = options.autoplayPauseFrames;
+    return settings;
+}
+
+void finish(int status) {
+    emscripten_cancel_main_loop();
+    page->app.reset();
+    cubetumble::shutdownHost();
+    web_ended(status);
+}
+
+void frame() {
+    double now = emscripten_get_now();
+    double interval = page->lastFrame < 0 ? 0 : now - page->lastFrame;
+    page->lastFrame = now;
+    AppDelegate& app = *page->app;
+    app.handlePendingInput();
+    if (app.isFinished()) return finish(0);
+    eng::Director* director = eng::Director::getInstance();
+    if (!director->isAnimating()) return;  // in the background
+    double dt = interval > 0 ? interval / 1000.0 : director->getAnimationInterval();
+    app.stepFrame(dt);
+    page->times.add(emscripten_get_now() - now, interval);
+    if (!page->firstFrameReported && director->getDrawnFrames() > 0) {
+        page->firstFrameReported = true;
+        web_first_frame();
+    }
+    if (app.isFinished()) finish(0);
+}
+
+// The string stays valid until the next call of the same hook.
+const char* keep(std::string text) {
+    static std::string kept;
+    kept = std::move(text);
+    return kept.c_str();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    page = new Page;
+    std::string error;
+    switch (cubetumble::parseCommandLine(argc, argv, page->options, error)) {
+        case cubetumble::CommandLineResult::RUN: break;
+        case cubetumble::CommandLineResult::ERROR:
+            std::fprintf(stderr, "cubetumble: %s\n", error.c_str());
+            web_ended(2);
+            return 2;
+        default: web_ended(0); return 0;
+    }
+    if (page->options.verbose) eng::setLogMinimumLevel(eng::LogLevel::DEBUG);
+    if (page->options.dataDir.empty()) page->options.dataDir = kDataFolder;
+    web_prepare(cubetumble::resolveDataDir(page->options).c_str(), kResources);
+    return 0;
+}
+
+extern "C" {
+
+// The page has restored the saved files and decoded the pictures and the font.
+EMSCRIPTEN_KEEPALIVE void cubetumble_web_start() {
+    if (!page || page->app) return;
+    page->player = std::make_unique<AutoPlayer>(playerSettings(page->options));
+    if (page->options.autoplay) page->recorder.setAutoPlayer(page->player.get());
+    cubetumble::configureHost(page->options, kResources,
+                              [](std::unique_ptr<eng::backend::Backend> inner) {
+                                  return page->recorder.wrap(std::move(inner));
+                              });
+    page->app = std::make_unique<AppDelegate>();
+    if (!page->app->launch()) {
+        std::fprintf(stderr, "cubetumble: the game could not start\n");
+        return finish(1);
+    }
+    // The page draws each frame that changed (the test driver, which also launches, does not).
+    eng::Director::getInstance()->setDrawEnabled(true);
+    if (eng::backend::WebHost* host = eng::backend::WebHost::opened()) {
+        host->setUrgentHandler([] {
+            if (page->app) page->app->handlePendingInput();
+        });
+    }
+    emscripten_set_main_loop(frame, 0, 0);
+}
+
+EMSCRIPTEN_KEEPALIVE void cubetumble_web_repaint() {
+    eng::backend::Backend::get().render().requestRepaint();
+}
+
+EMSCRIPTEN_KEEPALIVE const char* cubetumble_web_state() {
+    if (!page || !page->app) return "{\"scene\":\"starting\"}";
+    return keep(cubetumble::describeGameState());
+}
+
+EMSCRIPTEN_KEEPALIVE const char* cubetumble_web_node(const char* name) {
+    if (!page || !page->app) return "{\"found\":false}";
+    return keep(cubetumble::describeNode(name));
+}
+
+EMSCRIPTEN_KEEPALIVE const char* cubetumble_web_frame_times() {
+    return page ? keep(page->times.json()) : "{}";
+}
+
+EMSCRIPTEN_KEEPALIVE void cubetumble_web_clear_frame_times() {
+    if (page) page->times.clear();
+}
+}
