@@ -16,6 +16,7 @@
 #include "app/CommandLine.h"
 #include "app/HostSetup.h"
 #include "app/PageHooks.h"
+#include "app/PageLifecycle.h"
 #include "app/Recorder.h"
 #include "backend/web/WebHost.h"
 #include "core/Director.h"
@@ -162,8 +163,12 @@ EMSCRIPTEN_KEEPALIVE void cubetumble_web_start() {
     // The page draws each frame that changed (the test driver, which also launches, does not).
     eng::Director::getInstance()->setDrawEnabled(true);
     if (eng::backend::WebHost* host = eng::backend::WebHost::opened()) {
-        host->setUrgentHandler([] {
-            if (page->app) page->app->handlePendingInput();
+        host->setUrgentHandler([](const eng::backend::InputEvent& event) {
+            if (!page->app) return;
+            if (event.type == eng::backend::InputEvent::Type::BACKGROUND) {
+                cubetumble::keepGameBeforePageHides();
+            }
+            page->app->handlePendingInput();
         });
     }
     emscripten_set_main_loop(frame, 0, 0);

@@ -11,13 +11,15 @@
 namespace cubetumble {
 
 namespace {
-bool parseCount(const std::string& text, long max, long& out) {
+// long long throughout: long is 32 bits in the browser build, too small for a seed.
+template <typename Integer>
+bool parseCount(const std::string& text, long long max, Integer& out) {
     if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos) return false;
     errno = 0;
     char* end = nullptr;
     long long value = std::strtoll(text.c_str(), &end, 10);
     if (errno != 0 || *end != '\0' || value > max) return false;
-    out = static_cast<long>(value);
+    out = static_cast<Integer>(value);
     return true;
 }
 
@@ -98,7 +100,7 @@ CommandLineResult parseCommandLine(int argc, const char* const* argv, LaunchOpti
             }
         } else if (arg == "--seed") {
             if (!value(text)) return CommandLineResult::ERROR;
-            long seed = 0;
+            long long seed = 0;
             if (!parseCount(text, std::numeric_limits<unsigned>::max(), seed)) {
                 error = "--seed wants a whole number from 0 to 4294967295, not '" + text + "'";
                 return CommandLineResult::ERROR;

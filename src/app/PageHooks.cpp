@@ -1,6 +1,7 @@
 #include "app/PageHooks.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <functional>
 #include <sstream>
 
@@ -41,7 +42,8 @@ void describePiece(std::ostringstream& out, const GameBoard* board) {
     }
     out << "{\"x\":" << piece->getXNum() << ",\"y\":" << piece->getYNum()
         << ",\"type\":" << static_cast<int>(piece->getGroupType())
-        << ",\"color\":" << piece->getColorIndex() << '}';
+        << ",\"color\":" << piece->getColorIndex() << ",\"width\":" << piece->getXBlockCount()
+        << ",\"height\":" << piece->getYBlockCount() << '}';
 }
 
 eng::Node* findNamed(eng::Node* node, const std::string& name) {
@@ -59,6 +61,21 @@ bool isShown(const eng::Node* node) {
         if (!node->isVisible()) return false;
     }
     return true;
+}
+
+// "name", or "name#tag" for the child of that node with the tag (menu items that
+// have a tag and no name).
+eng::Node* findNode(const std::string& name) {
+    eng::Node* scene = eng::Director::getInstance()->getRunningScene();
+    std::size_t hash = name.find('#');
+    if (hash == std::string::npos) return findNamed(scene, name);
+    eng::Node* parent = findNamed(scene, name.substr(0, hash));
+    if (!parent) return nullptr;
+    int tag = std::atoi(name.c_str() + hash + 1);
+    for (eng::Node* child : parent->getChildren()) {
+        if (child->getTag() == tag) return child;
+    }
+    return nullptr;
 }
 
 }  // namespace
@@ -90,7 +107,7 @@ std::string describeGameState() {
 }
 
 std::string describeNode(const std::string& name) {
-    eng::Node* node = findNamed(eng::Director::getInstance()->getRunningScene(), name);
+    eng::Node* node = findNode(name);
     if (!node) return "{\"found\":false}";
     const eng::Size size = node->getContentSize();
     const eng::Vec2 corners[4] = {node->convertToWorldSpace({0, 0}),

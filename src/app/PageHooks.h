@@ -9,13 +9,15 @@
 namespace cubetumble {
 
 // {"scene":"menu"|"game"|"none", "mode", "inGame", "level", "score", "rows",
-//  "gameState" (-1 without a board), "paused", "piece" ({"x","y","type","color"} or null),
+//  "gameState" (-1 without a board), "paused",
+//  "piece" ({"x","y","type","color","width","height"} in cells, or null),
 //  "cells" (settled cells on the board), "settings" ({"gesture","shadow","sound"}),
 //  "best" ([four scores]), "frames" ({"stepped","drawn"})}
 std::string describeGameState();
 
 // {"found":true, "visible", "x","y","width","height"} for the first node named name in
 // the running scene (its bounding box in design points, y up), or {"found":false}.
+// "name#tag" names the child with that tag of the node named name (tagged menu items).
 std::string describeNode(const std::string& name);
 
 }  // namespace cubetumble

@@ -63,8 +63,10 @@ void WebHost::queue(const std::optional<InputEvent>& event) {
     if (event) pending_.push_back(*event);
 }
 
-void WebHost::handleUrgently() {
-    if (urgent_) urgent_();
+void WebHost::queueUrgently(const std::optional<InputEvent>& event) {
+    if (!event) return;
+    queue(event);
+    if (urgent_) urgent_(*event);
 }
 
 }  // namespace eng::backend
@@ -111,8 +113,7 @@ EMSCRIPTEN_KEEPALIVE void cubetumble_web_back() {
 EMSCRIPTEN_KEEPALIVE void cubetumble_web_visibility(int hidden) {
     using eng::backend::WebHost;
     if (WebHost* host = WebHost::opened()) {
-        host->queue(host->input().visibility(hidden != 0));
-        host->handleUrgently();
+        host->queueUrgently(host->input().visibility(hidden != 0));
     }
 }
 }

@@ -5,6 +5,7 @@
 
 #include <deque>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "backend/Backend.h"
@@ -35,14 +36,17 @@ public:
     void queue(const std::optional<InputEvent>& event);
     // Called for the events that cannot wait for the next frame: the page going to
     // the background stops its frames (and may be its last moment), so the game has
-    // to see it at once. Set by whoever runs the frames.
-    void setUrgentHandler(std::function<void()> handler) { urgent_ = std::move(handler); }
-    void handleUrgently();
+    // to see it at once. Set by whoever runs the frames; given the event just queued.
+    void setUrgentHandler(std::function<void(const InputEvent&)> handler) {
+        urgent_ = std::move(handler);
+    }
+    // Queues event and hands it to the urgent handler at once.
+    void queueUrgently(const std::optional<InputEvent>& event);
 
 private:
     WebInput input_;
     std::deque<InputEvent> pending_;
-    std::function<void()> urgent_;
+    std::function<void(const InputEvent&)> urgent_;
     bool open_ = false;
 };
 

@@ -1,0 +1,490 @@
+// The browser page, played end to end in Debian's Chromium on a phone-sized portrait
+// screen with touch: the menu, a mode, taps on the buttons and swipes on the board,
+// the back key and the browser's back, the page hidden and shown, a game to its end,
+// and reloads that must find the settings, the best score and the interrupted game.
+// Each step checks the game through the page's own hooks (window.cubetumble) and
+// leaves a screenshot. Also measures the page's weight, the time to the menu's first
+// frame and the frame times while the built-in player plays.
+//
+// Usage: node page-test.mjs [--page DIR] [--out DIR] [--chromium PATH] [--autoplay-seconds N]
+
+import { spawn, execFileSync } from 'node:child_process';
+import fs from 'node:fs';
+import path from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { chromium } from 'playwright-core';
+
+const here = path.dirname(fileURLToPath(import.meta.url));
+const root = path.resolve(here, '../../..');
+const options = parseArguments(process.argv.slice(2));
+const DESIGN = { width: 750, height: 1334 };
+const PHONE = { viewport: { width: 390, height: 844 }, deviceScaleFactor: 2, isMobile: true,
+                hasTouch: true, locale: 'en-US' };
+const GAME_OVER_STATES = [2, 4];
+
+function parseArguments(args) {
+  const parsed = {
+    page: path.join(root, 'build/web/page'),
+    out: path.join(root, 'build/web/e2e'),
+    chromium: process.env.CHROMIUM || '',
+    autoplaySeconds: 10,
+  };
+  for (let i = 0; i < args.length; i += 2) {
+    const [name, value] = [args[i], args[i + 1]];
+    if (name === '--page') parsed.page = path.resolve(value);
+    else if (name === '--out') parsed.out = path.resolve(value);
+    else if (name === '--chromium') parsed.chromium = value;
+    else if (name === '--autoplay-seconds') parsed.autoplaySeconds = Number(value);
+    else throw new Error(`page-test: unknown argument ${name}`);
+  }
+  return parsed;
+}
+
+function findChromium() {
+  if (options.chromium) return options.chromium;
+  for (const name of ['chromium', 'chromium-browser']) {
+    try {
+      return execFileSync('which', [name], { encoding: 'utf8' }).trim();
+    } catch {
+      // not this one
+    }
+  }
+  throw new Error('page-test: no chromium on PATH (Debian package chromium)');
+}
+
+// The page's own server (scripts/web/serve.py) on a free port; resolves to its address.
+function startServer() {
+  const server = spawn('python3', [path.join(root, 'scripts/web/serve.py'), '--port', '0',
+                                   '--quiet', options.page], { stdio: ['ignore', 'pipe', 'inherit'] });
+  return new Promise((resolve, reject) => {
+    let text = '';
+    server.stdout.on('data', (chunk) => {
+      text += chunk;
+      const found = text.match(/serving (http:\/\/\S+)/);
+      if (found) resolve({ server, url: found[1] });
+    });
+    server.on('exit', (code) => reject(new Error(`page-test: the server stopped (${code})`)));
+  });
+}
+
+class Check {
+  constructor() {
+    this.steps = [];
+    this.shot = 0;
+  }
+  that(ok, what, detail) {
+    if (!ok) throw new Error(`${what}: ${detail === undefined ? 'failed' : JSON.stringify(detail)}`);
+    console.log(`  ok  ${what}`);
+  }
+}
+
+// One page of the game and the test's hands on it.
+class GamePage {
+  constructor(page, check) {
+    this.page = page;
+    this.check = check;
+    this.logs = [];
+    page.on('console', (message) => this.logs.push(message.text()));
+    page.on('pageerror', (error) => this.logs.push(`pageerror: ${error.message}`));
+  }
+
+  state() { return this.page.evaluate(() => window.cubetumble.state()); }
+  node(name) { return this.page.evaluate((n) => window.cubetumble.node(n), name); }
+
+  async screenshot(name) {
+    const file = path.join(options.out, `${String(++this.check.shot).padStart(2, '0')}-${name}.png`);
+    await this.page.screenshot({ path: file });
+    this.check.steps.push({ step: name, screenshot: path.relative(options.out, file) });
+  }
+
+  // Polls every other frame, for at most maxFrames frames of the page.
+  async waitFor(predicate, what, maxFrames = 900) {
+    let last = null;
+    for (let frame = 0; frame < maxFrames; frame += 2) {
+      last = await this.state();
+      if (predicate(last)) return last;
+      await this.frames(2);
+    }
+    throw new Error(`gave up waiting for ${what} after ${maxFrames} frames; last state ` +
+                    JSON.stringify(last));
+  }
+
+  async waitForNode(name, maxFrames = 600) {
+    for (let frame = 0; frame < maxFrames; frame += 2) {
+      const node = await this.node(name);
+      if (node.found && node.visible) return node;
+      await this.frames(2);
+    }
+    throw new Error(`gave up waiting for the node ${name} after ${maxFrames} frames`);
+  }
+
+  async open(url) {
+    await this.page.goto(url);
+    await this.page.waitForFunction(() => window.cubetumble && window.cubetumble.firstFrameAt,
+                                    null, { timeout: 30000 });
+  }
+
+  // Design points (y up) to page pixels.
+  async toPage(x, y) {
+    const rect = await this.page.evaluate(() => {
+      const r = document.getElementById('canvas').getBoundingClientRect();
+      return { left: r.left, top: r.top, width: r.width, height: r.height };
+    });
+    return [rect.left + (x / DESIGN.width) * rect.width,
+            rect.top + (1 - y / DESIGN.height) * rect.height];
+  }
+
+  async centreOf(name) {
+    const node = await this.waitForNode(name);
+    return this.toPage(node.x + node.width / 2, node.y + node.height / 2);
+  }
+
+  // Taps the centre of a node once it has stopped moving (panels grow and slide in).
+  async tap(name) {
+    let node = await this.waitForNode(name);
+    for (let i = 0; i < 120; ++i) {
+      await this.frames(3);
+      const now = await this.node(name);
+      const settled = ['x', 'y', 'width', 'height'].every((k) => Math.abs(now[k] - node[k]) < 0.5);
+      node = now;
+      if (settled && now.visible) break;
+    }
+    const [x, y] = await this.toPage(node.x + node.width / 2, node.y + node.height / 2);
+    await this.page.touchscreen.tap(x, y);
+    await this.frames(2);
+  }
+
+  async frames(count) {
+    await this.page.evaluate((n) => new Promise((resolve) => {
+      const step = () => (--n <= 0 ? resolve() : requestAnimationFrame(step));
+      requestAnimationFrame(step);
+    }), count);
+  }
+
+  // Touches through the browser's input pipeline (real touch events on the canvas).
+  async touch(type, points) {
+    if (!this.cdp) this.cdp = await this.page.context().newCDPSession(this.page);
+    await this.cdp.send('Input.dispatchTouchEvent', { type, touchPoints: points });
+  }
+
+  async swipe(fromDesign, toDesign, steps = 8) {
+    const [x0, y0] = await this.toPage(...fromDesign);
+    const [x1, y1] = await this.toPage(...toDesign);
+    await this.touch('touchStart', [{ x: x0, y: y0, id: 1 }]);
+    for (let i = 1; i <= steps; ++i) {
+      await this.frames(1);
+      const t = i / steps;
+      await this.touch('touchMove', [{ x: x0 + (x1 - x0) * t, y: y0 + (y1 - y0) * t, id: 1 }]);
+    }
+    await this.touch('touchEnd', []);
+    await this.frames(2);
+  }
+
+  async key(code) {
+    await this.page.keyboard.press(code);
+    await this.frames(2);
+  }
+
+  async setHidden(hidden) {
+    await this.page.evaluate((value) => {
+      Object.defineProperty(document, 'hidden', { value, configurable: true });
+      Object.defineProperty(document, 'visibilityState',
+                            { value: value ? 'hidden' : 'visible', configurable: true });
+      document.dispatchEvent(new Event('visibilitychange'));
+    }, hidden);
+  }
+}
+
+async function measureFirstLoad(context, url) {
+  const page = await context.newPage();
+  const cdp = await context.newCDPSession(page);
+  await cdp.send('Network.enable');
+  await cdp.send('Network.setCacheDisabled', { cacheDisabled: true });
+  const bytes = new Map();
+  const urls = new Map();
+  cdp.on('Network.responseReceived', (event) => urls.set(event.requestId, event.response.url));
+  cdp.on('Network.loadingFinished', (event) => bytes.set(event.requestId, event.encodedDataLength));
+  const game = new GamePage(page, new Check());
+  await game.open(url);
+  await game.frames(20);
+  const files = {};
+  let total = 0;
+  for (const [id, size] of bytes) {
+    const name = path.basename(new URL(urls.get(id) || 'http://x/unknown').pathname) || 'index.html';
+    files[name] = (files[name] || 0) + size;
+    total += size;
+  }
+  const firstFrameMs = await page.evaluate(() => window.cubetumble.firstFrameAt);
+  await page.close();
+  return { total, files, firstFrameMs };
+}
+
+async function measureAutoplay(context, url) {
+  const page = await context.newPage();
+  const game = new GamePage(page, new Check());
+  await game.open(`${url}?autoplay&mode=classic&seed=7`);
+  const started = await game.waitFor((s) => s.scene === 'game' && s.piece, 'the built-in player');
+  await page.evaluate(() => window.cubetumble.clearFrameTimes());
+  await game.frames(Math.round(options.autoplaySeconds * 60));
+  const times = await page.evaluate(() => window.cubetumble.frameTimes());
+  const end = await game.state();
+  await page.close();
+  return { times, scoreFrom: started.score, scoreTo: end.score,
+           drawnFrames: end.frames.drawn - started.frames.drawn };
+}
+
+async function play(context, url, check) {
+  const game = new GamePage(await context.newPage(), check);
+  await game.open(url);
+  let state = await game.state();
+  check.that(state.scene === 'menu', 'the page opens on the menu', state);
+  await game.screenshot('menu');
+
+  await game.tap('playButton');
+  await game.waitForNode('modeMenu#0');
+  await game.frames(24);  // the panel grows in
+  await game.screenshot('modes');
+
+  await game.tap('modeMenu#0');
+  state = await game.waitFor((s) => s.scene === 'game', 'the game screen');
+  check.that(state.mode === 0, 'the classic mode was chosen', state.mode);
+  // The first game opens with its help; its arrow closes it and starts the game.
+  await game.waitForNode('arrowButton');
+  await game.frames(36);
+  await game.screenshot('first-game-help');
+  await game.tap('arrowButton');
+  state = await game.waitFor((s) => s.piece && s.gameState === 1, 'a falling piece');
+  await game.screenshot('game');
+
+  let piece = state.piece;
+  await game.tap('leftButton');
+  state = await game.state();
+  check.that(state.piece.x === piece.x - 1, 'the left button moves the piece one column left',
+             [piece, state.piece]);
+  await game.tap('rightButton');
+  await game.tap('rightButton');
+  state = await game.state();
+  check.that(state.piece.x === piece.x + 1, 'the right button moves it back and one further',
+             [piece, state.piece]);
+  await game.screenshot('buttons');
+
+  const board = await game.node('gameBoard');
+  const middle = [board.x + board.width * 0.5, board.y + board.height * 0.5];
+  piece = state.piece;
+  await game.swipe(middle, [middle[0] - 160, middle[1]]);
+  state = await game.state();
+  check.that(state.piece.x < piece.x, 'a swipe to the left moves the piece left', [piece, state.piece]);
+  piece = state.piece;
+  await game.swipe(middle, [middle[0] + 160, middle[1]]);
+  state = await game.state();
+  check.that(state.piece.x > piece.x, 'a swipe to the right moves it right', [piece, state.piece]);
+  await game.screenshot('swipes');
+
+  // A second finger is ignored while the first is down: its tap on the left button does nothing.
+  piece = state.piece;
+  const [bx, by] = await game.toPage(board.x + 20, board.y + 20);
+  const [lx, ly] = await game.centreOf('leftButton');
+  await game.touch('touchStart', [{ x: bx, y: by, id: 1 }]);
+  await game.touch('touchStart', [{ x: bx, y: by, id: 1 }, { x: lx, y: ly, id: 2 }]);
+  await game.frames(2);
+  await game.touch('touchEnd', [{ x: bx, y: by, id: 1 }]);
+  await game.touch('touchEnd', []);
+  await game.frames(2);
+  state = await game.state();
+  check.that(state.piece.x === piece.x, 'a second finger on the left button is ignored',
+             [piece, state.piece]);
+
+  piece = state.piece;
+  await game.tap('transformButton');
+  state = await game.state();
+  check.that(piece.width === piece.height ||
+             (state.piece.width === piece.height && state.piece.height === piece.width),
+             'the turn button turns the piece', [piece, state.piece]);
+  await game.screenshot('turned');
+
+  const scoreBefore = state.score;
+  await game.tap('downButton');
+  state = await game.waitFor((s) => s.score > scoreBefore, 'the score to grow after a drop');
+  check.that(state.cells >= 4, 'the dropped piece lies on the board', state.cells);
+  await game.screenshot('dropped');
+
+  // Escape is the back key: it pauses; back again resumes.
+  await game.key('Escape');
+  state = await game.waitFor((s) => s.paused, 'Escape to pause the game');
+  await game.waitForNode('settingsButton');
+  await game.frames(24);
+  await game.screenshot('paused');
+  await game.tap('settingsButton');
+  await game.waitForNode('shadowSwitch');
+  await game.frames(42);  // the card turns over
+  await game.tap('shadowSwitch');
+  state = await game.waitFor((s) => !s.settings.shadow, 'the shadow switch to turn off');
+  await game.screenshot('settings');
+  // Back on an open panel resumes the game.
+  await game.key('Escape');
+  state = await game.waitFor((s) => !s.paused, 'Escape on the settings to resume the game');
+
+  // The browser's back is the back key too.
+  await game.page.goBack();
+  state = await game.waitFor((s) => s.paused, 'the browser back to pause the game');
+  check.that(game.page.url().startsWith(url), 'the browser back stays on the page', game.page.url());
+  await game.frames(24);
+  await game.tap('continueButton');
+  await game.waitFor((s) => !s.paused, 'the game to resume');
+
+  // Hidden, the page stops its frames; shown again, they go on.
+  await game.setHidden(true);
+  const hidden = await game.state();
+  await game.frames(18);
+  state = await game.state();
+  check.that(state.frames.stepped === hidden.frames.stepped, 'no frames run while the page is hidden',
+             [hidden.frames, state.frames]);
+  await game.setHidden(false);
+  await game.frames(5);
+  state = await game.state();
+  check.that(state.frames.stepped > hidden.frames.stepped, 'frames run again once it is shown',
+             [hidden.frames, state.frames]);
+  // The page may never have come back: the game was paused, which saved it.
+  check.that(state.paused, 'hiding the page paused the game', state);
+  await game.screenshot('shown-again');
+  await game.tap('continueButton');
+  state = await game.waitFor((s) => !s.paused, 'the game to resume after the page came back');
+
+  // Drops until the board fills: the game ends and records its best score.
+  for (let i = 0; i < 80 && !GAME_OVER_STATES.includes(state.gameState); ++i) {
+    if (state.piece) await game.tap('downButton');
+    await game.frames(4);
+    state = await game.state();
+  }
+  check.that(GAME_OVER_STATES.includes(state.gameState), 'dropping pieces ends the game', state);
+  const finalScore = state.score;
+  state = await game.waitFor((s) => s.best[0] > 0, 'the best score of the classic mode');
+  check.that(state.best[0] >= finalScore && finalScore > 0, 'the best score is the game\'s score',
+             [finalScore, state.best]);
+  await game.frames(90);
+  await game.screenshot('game-over');
+  const best = state.best[0];
+
+  // A reload finds the settings and the best score.
+  await game.open(url);
+  state = await game.state();
+  check.that(state.best[0] === best, 'the best score survives a reload', state.best);
+  check.that(state.settings.shadow === false, 'the shadow setting survives a reload', state.settings);
+  await game.screenshot('reloaded-menu');
+
+  // An interrupted game: two pieces down, a reload, and play offers to continue it.
+  await game.tap('playButton');
+  await game.tap('modeMenu#0');
+  state = await game.waitFor((s) => s.scene === 'game' && s.piece && s.gameState === 1,
+                             'a new game without the help');
+  for (let i = 0; i < 2; ++i) {
+    const score = state.score;
+    await game.tap('downButton');
+    state = await game.waitFor((s) => s.score > score && s.piece, 'the next piece');
+  }
+  const cells = state.cells;
+  await game.open(url);
+  await game.tap('playButton');
+  await game.waitForNode('continueButton');
+  await game.frames(24);
+  await game.screenshot('continue-offered');
+  await game.tap('continueButton');
+  state = await game.waitFor((s) => s.scene === 'game' && s.gameState >= 0, 'the continued game');
+  state = await game.waitFor((s) => s.cells >= cells - 4, 'the board of the interrupted game');
+  check.that(state.cells >= cells - 4 && state.score > 0, 'the interrupted game comes back',
+             [cells, state.cells, state.score]);
+  await game.frames(30);
+  await game.screenshot('continued');
+
+  // A save that localStorage refuses keeps the last good one.
+  const gestureBefore = state.settings.gesture;
+  await game.page.evaluate(() => {
+    Storage.prototype.setItem = () => { throw new DOMException('full', 'QuotaExceededError'); };
+  });
+  await game.key('Escape');
+  await game.waitForNode('settingsButton');
+  await game.frames(24);
+  await game.tap('settingsButton');
+  await game.waitForNode('gestureSwitch');
+  await game.frames(42);
+  await game.tap('gestureSwitch');
+  state = await game.waitFor((s) => s.settings.gesture !== gestureBefore, 'the gesture switch');
+  check.that(game.logs.some((line) => /store: cannot save/.test(line)),
+             'a refused save is reported', game.logs.slice(-5));
+  await game.open(url);
+  state = await game.state();
+  check.that(state.settings.gesture === gestureBefore && state.best[0] === best,
+             'after a refused save the last good store is read', state);
+  const errors = game.logs.filter((line) => /pageerror|Aborted|RuntimeError/.test(line));
+  check.that(errors.length === 0, 'no script errors on the page', errors);
+  await game.page.close();
+}
+
+async function main() {
+  fs.mkdirSync(options.out, { recursive: true });
+  const { server, url } = await startServer();
+  const browser = await chromium.launch({ executablePath: findChromium(),
+                                          args: ['--no-sandbox', '--autoplay-policy=no-user-gesture-required'] });
+  const check = new Check();
+  let failed = null;
+  const report = { url, chromium: browser.version(), viewport: PHONE.viewport };
+  try {
+    console.log('page-test: first load');
+    const first = await browser.newContext(PHONE);
+    report.firstLoad = await measureFirstLoad(first, url);
+    await first.close();
+
+    console.log('page-test: playing');
+    const context = await browser.newContext(PHONE);
+    try {
+      await play(context, url, check);
+    } catch (error) {
+      failed = error;
+      const pages = context.pages();
+      if (pages.length) await pages[pages.length - 1].screenshot({ path: path.join(options.out, 'failed.png') });
+    }
+    await context.close();
+
+    console.log('page-test: the built-in player');
+    const autoplay = await browser.newContext(PHONE);
+    try {
+      report.autoplay = await measureAutoplay(autoplay, url);
+    } catch (error) {
+      failed = failed || error;
+      console.error(`page-test: the built-in player: ${error.message}`);
+    }
+    await autoplay.close();
+  } catch (error) {
+    failed = failed || error;
+  } finally {
+    await browser.close();
+    server.kill();
+  }
+  report.steps = check.steps;
+  report.passed = !failed;
+  fs.writeFileSync(path.join(options.out, 'report.json'), JSON.stringify(report, null, 2));
+  if (report.firstLoad) {
+    console.log(`page weight on first load: ${report.firstLoad.total} bytes ${JSON.stringify(report.firstLoad.files)}`);
+    console.log(`first menu frame: ${report.firstLoad.firstFrameMs.toFixed(1)} ms after navigation`);
+  }
+  if (report.autoplay) {
+    const t = report.autoplay.times;
+    console.log(`autoplay (${t.frames} frames, ${options.autoplaySeconds} s): work per frame mean ` +
+                `${t.work.mean} ms, p95 ${t.work.p95} ms, max ${t.work.max} ms; between frames mean ` +
+                `${t.interval.mean} ms, p95 ${t.interval.p95} ms; drawn ${report.autoplay.drawnFrames}; ` +
+                `score ${report.autoplay.scoreFrom} -> ${report.autoplay.scoreTo}`);
+    if (!(report.autoplay.scoreTo > report.autoplay.scoreFrom)) {
+      failed = failed || new Error('the built-in player did not score');
+    }
+  }
+  if (failed) {
+    console.error(`page-test: FAILED: ${failed.message}`);
+    process.exit(1);
+  }
+  console.log(`page-test: passed (${check.steps.length} screenshots in ${options.out})`);
+}
+
+main().catch((error) => {
+  console.error(`page-test: ${error.stack || error}`);
+  process.exit(1);
+});
