@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds the release and sanitizer builds, runs every
 # test in both, a short offscreen run of the game, a short run in a window on a
-# virtual display and the short form of the reliability checks. Exits non-zero
-# when anything fails.
+# virtual display, the browser page played in Chromium and the short form of the
+# reliability checks. Exits non-zero when anything fails.
 set -euo pipefail
 
 cd "$(dirname "${BASH_SOURCE[0]}")"
@@ -62,6 +62,10 @@ if ((${#failed[@]} == 0)); then
     fi
     if step "sanitizer build" scripts/build.sh asan; then
         step "sanitizer tests" run_tests asan || true
+    fi
+    # The browser page, built with emscripten and played in Chromium.
+    if [[ -x build/release/cubetumble ]]; then
+        step "browser test" scripts/web/test.sh || true
     fi
     # Kills, full disks, damaged assets, a short soak and 30 s of each fuzzer.
     if [[ -x build/release/cubetumble && -x build/asan/cubetumble ]]; then

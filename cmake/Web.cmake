@@ -4,9 +4,13 @@
 # asset tools run on this machine) and slims them for the page.
 #
 #   CUBETUMBLE_WEB_RESOURCES  the resource folder packed into the page
+#   CUBETUMBLE_WEB_LATER      resources the page fetches at the player's first touch
+#                             (the music, which cannot play before it anyway); the
+#                             first package holds empty stand-ins of the same names
 #   CUBETUMBLE_PUGIXML_SOURCE pugixml's src/ folder (Debian's source package)
 
 set(CUBETUMBLE_WEB_RESOURCES "" CACHE PATH "Resource folder packed into the page")
+set(CUBETUMBLE_WEB_LATER "" CACHE PATH "Resource folder the page fetches at the first touch")
 set(CUBETUMBLE_PUGIXML_SOURCE "" CACHE PATH "pugixml's src folder, compiled into the page")
 if(NOT IS_DIRECTORY "${CUBETUMBLE_WEB_RESOURCES}")
   message(FATAL_ERROR "CUBETUMBLE_WEB_RESOURCES must name the page's resource folder")
@@ -52,6 +56,30 @@ target_link_options(cubetumble PRIVATE
   -sEXPORTED_FUNCTIONS=_main,_malloc,_free
   -sEXPORTED_RUNTIME_METHODS=FS,UTF8ToString,stringToUTF8,lengthBytesUTF8,addRunDependency,removeRunDependency
   --preload-file ${CUBETUMBLE_WEB_RESOURCES}@/resources)
+
+# The later files: a second package beside the first, and their names for the page.
+if(IS_DIRECTORY "${CUBETUMBLE_WEB_LATER}")
+  file(GLOB_RECURSE LATER_FILES CONFIGURE_DEPENDS ${CUBETUMBLE_WEB_LATER}/*)
+  set(later_paths "")
+  foreach(file ${LATER_FILES})
+    file(RELATIVE_PATH relative ${CUBETUMBLE_WEB_LATER} ${file})
+    string(APPEND later_paths "'/resources/${relative}', ")
+  endforeach()
+  set(LATER_JS ${CMAKE_BINARY_DIR}/web_later.js)
+  file(CONFIGURE OUTPUT ${LATER_JS} CONTENT
+       "// Made by the build: the files fetched at the first touch.\nModule.web = Module.web || {};\nModule.web.later = { script: 'cubetumble-music.js', files: [${later_paths}] };\n")
+  target_link_options(cubetumble PRIVATE "SHELL:--pre-js ${LATER_JS}")
+  set_property(TARGET cubetumble APPEND PROPERTY LINK_DEPENDS ${LATER_JS})
+  add_custom_command(
+    OUTPUT ${PAGE_DIR}/cubetumble-music.data ${PAGE_DIR}/cubetumble-music.js
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${PAGE_DIR}
+    COMMAND ${EMSCRIPTEN_ROOT_PATH}/tools/file_packager ${PAGE_DIR}/cubetumble-music.data
+            --preload ${CUBETUMBLE_WEB_LATER}@/later
+            --js-output=${PAGE_DIR}/cubetumble-music.js
+    DEPENDS ${LATER_FILES}
+    COMMENT "Packing the music the page fetches later")
+  add_custom_target(web_later ALL DEPENDS ${PAGE_DIR}/cubetumble-music.data)
+endif()
 
 # The page around the canvas, beside the compiled game.
 add_custom_command(TARGET cubetumble POST_BUILD

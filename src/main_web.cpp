@@ -76,9 +76,8 @@ struct Page {
 };
 Page* page = nullptr;
 
-EM_JS(void, web_prepare, (const char* dataFolder, const char* resources), {
-    Module.web.page.prepare(UTF8ToString(dataFolder), UTF8ToString(resources));
-});
+EM_JS(void, web_prepare, (const char* dataFolder, const char* resources),
+      { Module.web.page.prepare(UTF8ToString(dataFolder), UTF8ToString(resources)); });
 EM_JS(void, web_first_frame, (), { Module.web.page.firstFrame(); });
 EM_JS(void, web_ended, (int status), { Module.web.page.ended(status); });
 

@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -23,13 +24,23 @@
 namespace eng {
 
 namespace detail {
+// strtof for a float: a double read and then narrowed can round twice.
+template <typename Floating>
+Floating readFloating(const char* text, char** end) {
+    if constexpr (std::is_same_v<Floating, float>) {
+        return std::strtof(text, end);
+    } else {
+        return std::strtod(text, end);
+    }
+}
+
 // The fewest significant digits (%g) that read back as the same number.
 template <typename Floating>
 std::string formatFloatingByPrintf(Floating number) {
     char buffer[64];
     for (int digits = 1; digits <= 17; ++digits) {
         std::snprintf(buffer, sizeof buffer, "%.*g", digits, static_cast<double>(number));
-        auto back = static_cast<Floating>(std::strtod(buffer, nullptr));
+        Floating back = readFloating<Floating>(buffer, nullptr);
         if (std::memcmp(&back, &number, sizeof number) == 0) break;
     }
     return buffer;
@@ -46,12 +57,11 @@ bool parseFloatingByStrtod(std::string_view text, Floating& parsed) {
     std::string copy(text);
     char* end = nullptr;
     errno = 0;
-    double value = std::strtod(copy.c_str(), &end);
-    if (end != copy.c_str() + copy.size() || errno == ERANGE) return false;
-    if constexpr (std::is_same_v<Floating, float>) {
-        if (value != 0 && std::abs(value) > 3.4028234663852886e38) return false;
-    }
-    parsed = static_cast<Floating>(value);
+    Floating value = readFloating<Floating>(copy.c_str(), &end);
+    if (end != copy.c_str() + copy.size()) return false;
+    // Out of range is an overflow to infinity or an underflow to zero; a denormal is a number.
+    if (errno == ERANGE && (value == 0 || std::isinf(value))) return false;
+    parsed = value;
     return true;
 }
 }  // namespace detail

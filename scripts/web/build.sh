@@ -28,17 +28,28 @@ if [[ ! -f $subset || $subset -ot $font || -n $(find "$native" -maxdepth 1 -name
 fi
 # The game asks for the font by its file name; the browser reads the format from the bytes.
 cp -p "$subset" "$resources.new/fonts/font_jbt.ttc"
-# Only replaced when something changed, so the page is not relinked for nothing.
-if ! diff -rq "$resources.new" "$resources" >/dev/null 2>&1; then
-    rm -rf "$resources"
-    mv "$resources.new" "$resources"
-else
-    rm -rf "$resources.new"
-fi
+# The music waits for the player's first touch (no page may play sound before it).
+later=$web/later
+rm -rf "$later.new"
+mkdir -p "$later.new/sounds"
+mv "$resources.new"/sounds/bgm_*.mp3 "$later.new/sounds/"
+# Empty stand-ins keep the names known to the game until the real files arrive.
+for music in "$later.new"/sounds/*; do
+    : >"$resources.new/sounds/$(basename "$music")"
+done
+# Each replaced only when something changed, so the page is not relinked for nothing.
+for folder in "$resources" "$later"; do
+    if ! diff -rq "$folder.new" "$folder" >/dev/null 2>&1; then
+        rm -rf "$folder"
+        mv "$folder.new" "$folder"
+    else
+        rm -rf "$folder.new"
+    fi
+done
 
 export NODE_PATH=/usr/share/nodejs  # Debian's emscripten finds Debian's acorn there
 settings=(-DCMAKE_BUILD_TYPE=Release -DCUBETUMBLE_WERROR=ON
-    "-DCUBETUMBLE_WEB_RESOURCES=$PWD/$resources"
+    "-DCUBETUMBLE_WEB_RESOURCES=$PWD/$resources" "-DCUBETUMBLE_WEB_LATER=$PWD/$later"
     "-DCUBETUMBLE_PUGIXML_SOURCE=$PWD/build/web-deps/pugixml/src")
 stamp=$web/.configured-with
 wanted=$(printf '%s\n' "${settings[@]}")
@@ -49,7 +60,7 @@ fi
 cmake --build "$web" -j "$(nproc)"
 
 page=$web/page
-for file in "$page"/index.html "$page"/cubetumble.{js,wasm,data}; do
+for file in "$page"/index.html "$page"/cubetumble.{js,wasm,data} "$page"/cubetumble-music.{js,data}; do
     [[ -f $file.gz && ! $file.gz -ot $file ]] || gzip -9 -k -f -n "$file"
 done
 echo "web: the page is in $page"

@@ -1,7 +1,7 @@
 #include "app/PageHooks.h"
 
 #include <algorithm>
-#include <cstdlib>
+#include <charconv>
 #include <functional>
 #include <sstream>
 
@@ -66,12 +66,16 @@ bool isShown(const eng::Node* node) {
 // "name", or "name#tag" for the child of that node with the tag (menu items that
 // have a tag and no name).
 eng::Node* findNode(const std::string& name) {
+    if (name.empty()) return nullptr;  // every unnamed node would match
     eng::Node* scene = eng::Director::getInstance()->getRunningScene();
     std::size_t hash = name.find('#');
     if (hash == std::string::npos) return findNamed(scene, name);
-    eng::Node* parent = findNamed(scene, name.substr(0, hash));
-    if (!parent) return nullptr;
-    int tag = std::atoi(name.c_str() + hash + 1);
+    eng::Node* parent = hash > 0 ? findNamed(scene, name.substr(0, hash)) : nullptr;
+    const char* first = name.data() + hash + 1;
+    const char* last = name.data() + name.size();
+    int tag = 0;
+    auto [end, error] = std::from_chars(first, last, tag);
+    if (!parent || first == last || error != std::errc() || end != last) return nullptr;
     for (eng::Node* child : parent->getChildren()) {
         if (child->getTag() == tag) return child;
     }

@@ -114,7 +114,7 @@ TEST(NumberTextTest, FallbackFormatsFloatsAsShortAsCharconvAndReadsThemBack) {
                            100.0f,
                            1e10f,
                            16777216.0f,
-                           16777217.0f,  // the float next above 2^24 is 16777218
+                           16777217.0f,  // rounds to 2^24: the next float up is 16777218
                            123456.789f,
                            0.3f,
                            -7.25e-3f,

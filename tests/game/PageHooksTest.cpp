@@ -32,7 +32,9 @@ constexpr double kPanelGrown = 0.35;  // the panels grow in 0.3 s
 // The raw text of key's value in a flat or nested JSON object: a number, true/false,
 // null, a quoted string with its quotes, or a whole {...} / [...]. Empty if missing.
 std::string field(const std::string& json, std::string_view key) {
-    const std::string pattern = "\"" + std::string(key) + "\":";
+    // Appended piece by piece: "\"" + std::string + ... trips g++ 12's -Wrestrict at -O3.
+    std::string pattern(1, '"');
+    pattern.append(key).append("\":");
     std::size_t start = json.find(pattern);
     if (start == std::string::npos) return "";
     start += pattern.size();

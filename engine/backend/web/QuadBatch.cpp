@@ -36,7 +36,8 @@ std::vector<std::uint16_t> QuadBatch::indices(std::size_t quads) {
     out.reserve(quads * 6);
     for (std::size_t q = 0; q < quads; ++q) {
         auto base = static_cast<std::uint16_t>(q * 4);
-        for (int offset : {0, 1, 2, 0, 2, 3}) out.push_back(static_cast<std::uint16_t>(base + offset));
+        for (int offset : {0, 1, 2, 0, 2, 3})
+            out.push_back(static_cast<std::uint16_t>(base + offset));
     }
     return out;
 }

@@ -3,7 +3,8 @@
 // first time it is asked for and kept; a play that comes before its file is
 // decoded starts as soon as it is, unless it was stopped meanwhile. The page's
 // audio starts silent until the player first touches it (the browsers' rule);
-// plays still hand out handles, so callers behave the same either way.
+// plays still hand out handles, so callers behave the same either way. The music
+// arrives after the page's first download; a play of it starts once it is here.
 
 #include "backend/Backend.h"
 

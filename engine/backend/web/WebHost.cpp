@@ -8,13 +8,11 @@ namespace {
 WebHost* openedHost = nullptr;
 
 // The page side lives in web_input.js (Module.web.input).
-EM_JS(int, web_open_canvas, (int designWidth, int designHeight), {
-    return Module.web.input.open(designWidth, designHeight) ? 1 : 0;
-});
+EM_JS(int, web_open_canvas, (int designWidth, int designHeight),
+      { return Module.web.input.open(designWidth, designHeight) ? 1 : 0; });
 EM_JS(void, web_close_canvas, (), { Module.web.input.close(); });
-EM_JS(int, web_confirm, (const char* question), {
-    return window.confirm(UTF8ToString(question)) ? 1 : 0;
-});
+EM_JS(int, web_confirm, (const char* question),
+      { return window.confirm(UTF8ToString(question)) ? 1 : 0; });
 }  // namespace
 
 WebHost::WebHost() = default;

@@ -73,7 +73,8 @@ bool WebRenderDevice::ensureContext() {
     attributes.premultipliedAlpha = EM_FALSE;
     attributes.preserveDrawingBuffer = EM_FALSE;
     context_ = emscripten_webgl_create_context(kCanvas, &attributes);
-    if (context_ <= 0 || emscripten_webgl_make_context_current(context_) != EMSCRIPTEN_RESULT_SUCCESS ||
+    if (context_ <= 0 ||
+        emscripten_webgl_make_context_current(context_) != EMSCRIPTEN_RESULT_SUCCESS ||
         !buildProgram()) {
         std::fprintf(stderr, "webgl: the canvas has no WebGL; nothing will be drawn\n");
         contextFailed_ = true;
@@ -143,8 +144,8 @@ TextureId WebRenderDevice::createTexture(const Image& image) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, image.width, image.height, 0, GL_RGBA,
-                 GL_UNSIGNED_BYTE, image.rgba.data());
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, image.width, image.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                 image.rgba.data());
     textures_[++lastId_] = texture;
     return lastId_;
 }
@@ -177,8 +178,8 @@ void WebRenderDevice::add(TextureId texture, const Size& size, const Rect& sourc
     batch_.add(texture, size, source, corners, modulate);
 }
 
-void WebRenderDevice::drawTexturedQuad(TextureId texture, const Rect& source,
-                                       const Vec2 corners[4], Color4B modulate) {
+void WebRenderDevice::drawTexturedQuad(TextureId texture, const Rect& source, const Vec2 corners[4],
+                                       Color4B modulate) {
     auto found = textures_.find(texture);
     if (found == textures_.end()) return;
     add(texture, found->second.size, source, corners, modulate);
@@ -266,9 +267,10 @@ Image WebRenderDevice::readPixels() {
     // GL reads bottom row first; images are top row first.
     const std::size_t row = static_cast<std::size_t>(outputWidth_) * 4;
     for (int y = 0; y < outputHeight_ / 2; ++y) {
-        std::swap_ranges(image.rgba.begin() + static_cast<std::ptrdiff_t>(y * row),
-                         image.rgba.begin() + static_cast<std::ptrdiff_t>((y + 1) * row),
-                         image.rgba.begin() + static_cast<std::ptrdiff_t>((outputHeight_ - 1 - y) * row));
+        std::swap_ranges(
+            image.rgba.begin() + static_cast<std::ptrdiff_t>(y * row),
+            image.rgba.begin() + static_cast<std::ptrdiff_t>((y + 1) * row),
+            image.rgba.begin() + static_cast<std::ptrdiff_t>((outputHeight_ - 1 - y) * row));
     }
     return image;
 }

@@ -8,9 +8,8 @@
 namespace eng::backend {
 
 namespace {
-EM_JS(int, web_store_keep_folder, (const char* folder), {
-    return Module.web.store.keepFolder(UTF8ToString(folder)) ? 1 : 0;
-});
+EM_JS(int, web_store_keep_folder, (const char* folder),
+      { return Module.web.store.keepFolder(UTF8ToString(folder)) ? 1 : 0; });
 }  // namespace
 
 int WebStoreFiles::open(const char* path, int flags, mode_t mode) {

@@ -7,24 +7,24 @@
 namespace eng::backend {
 
 namespace {
-EM_JS(int, web_font_face, (const char* path), {
-    return Module.web.text.face(UTF8ToString(path));
-});
+EM_JS(int, web_font_face, (const char* path), { return Module.web.text.face(UTF8ToString(path)); });
 EM_JS(void, web_font_metrics, (int face, int pixelSize, int* out), {
     const m = Module.web.text.metrics(face, pixelSize);
     HEAP32[out >> 2] = m.ascent;
     HEAP32[(out >> 2) + 1] = m.descent;
     HEAP32[(out >> 2) + 2] = m.lineSkip;
 });
-EM_JS(int, web_text_width, (int face, int pixelSize, const char* text), {
-    return Module.web.text.width(face, pixelSize, UTF8ToString(text));
-});
+EM_JS(int, web_text_width, (int face, int pixelSize, const char* text),
+      { return Module.web.text.width(face, pixelSize, UTF8ToString(text)); });
 EM_JS(int, web_text_render,
       (int face, int pixelSize, const char* text, int ascent, int width, int height,
-       std::uint32_t fill, int outline, std::uint32_t outlineColor, std::uint8_t* out), {
+       std::uint32_t fill, int outline, std::uint32_t outlineColor, std::uint8_t* out),
+      {
           return Module.web.text.render(face, pixelSize, UTF8ToString(text), ascent, width, height,
                                         fill >>> 0, outline, outlineColor >>> 0,
-                                        HEAPU8.subarray(out, out + width * height * 4)) ? 1 : 0;
+                                        HEAPU8.subarray(out, out + width * height * 4))
+                     ? 1
+                     : 0;
       });
 
 // 0xRRGGBBAA, as the page reads a colour.

@@ -2,6 +2,11 @@
 // decoded once, on its first play, and kept. Browsers keep a page's audio
 // suspended until the player first touches it: unlock() is called on every
 // touch, click and key, and resumes it unless the game has paused everything.
+//
+// The music is not in the page's first download: it could not be heard before
+// that first touch anyway. Its files are named in Module.web.later (written by
+// the build) and are empty until then; a play of one waits, and the first touch
+// fetches their package (into /later) and writes them in place.
 var Module = typeof Module != 'undefined' ? Module : {};
 Module.web = Module.web || {};
 
@@ -10,6 +15,52 @@ Module.web.audio = (function () {
   let paused = false;
   const buffers = new Map();   // path -> Promise of an AudioBuffer (null when undecodable)
   const playing = new Map();   // handle -> { source, gain } or { pending: true }
+  let laterArrived = null;     // Promise: the later files are in the file system
+  let releaseLater = null;
+
+  function comesLater(path) {
+    const later = Module.web.later;
+    return !!later && !later.arrived && later.files.indexOf(path) >= 0;
+  }
+
+  function waitForLater() {
+    if (!laterArrived) laterArrived = new Promise((resolve) => { releaseLater = resolve; });
+    return laterArrived;
+  }
+
+  function putLaterFilesInPlace() {
+    const later = Module.web.later;
+    for (const path of later.files) {
+      const fetched = '/later' + path.slice('/resources'.length);
+      if (!FS.analyzePath(fetched).exists) continue;
+      FS.writeFile(path, FS.readFile(fetched));
+      FS.unlink(fetched);
+    }
+    later.arrived = true;
+    releaseLater();
+  }
+
+  // Fetches the later files' package once; its loader adds a run dependency while
+  // it downloads and removes it when the files are in the file system.
+  function fetchLater() {
+    const later = Module.web.later;
+    if (!later || later.requested) return;
+    later.requested = true;
+    waitForLater();
+    const previous = Module.monitorRunDependencies;
+    Module.monitorRunDependencies = (left) => {
+      if (previous) previous(left);
+      if (left === 0 && !later.arrived) putLaterFilesInPlace();
+    };
+    const script = document.createElement('script');
+    script.src = later.script;
+    script.onerror = () => {
+      console.warn('audio: cannot fetch ' + later.script + '; the music stays silent');
+      later.arrived = true;
+      releaseLater();
+    };
+    document.body.appendChild(script);
+  }
 
   function audioContext() {
     if (context) return context;
@@ -23,20 +74,20 @@ Module.web.audio = (function () {
     return context;
   }
 
+  function decode(path) {
+    const ctx = audioContext();
+    if (!ctx || !FS.analyzePath(path).exists) return Promise.resolve(null);
+    const bytes = FS.readFile(path);
+    return ctx.decodeAudioData(bytes.buffer.slice(bytes.byteOffset, bytes.byteOffset + bytes.length))
+      .catch((error) => {
+        console.warn('audio: cannot decode ' + path + ': ' + error);
+        return null;
+      });
+  }
+
   function bufferFor(path) {
     if (!buffers.has(path)) {
-      const ctx = audioContext();
-      let decoding = Promise.resolve(null);
-      if (ctx) {
-        const bytes = FS.readFile(path);
-        decoding = ctx.decodeAudioData(bytes.buffer.slice(bytes.byteOffset,
-                                                          bytes.byteOffset + bytes.length))
-          .catch((error) => {
-            console.warn('audio: cannot decode ' + path + ': ' + error);
-            return null;
-          });
-      }
-      buffers.set(path, decoding);
+      buffers.set(path, comesLater(path) ? waitForLater().then(() => decode(path)) : decode(path));
     }
     return buffers.get(path);
   }
@@ -93,9 +144,21 @@ Module.web.audio = (function () {
     isPlaying(handle) {
       return playing.has(handle);
     },
+    // A file that is not here yet but will be (the music).
+    comesLater,
     unlock() {
+      fetchLater();
       const ctx = audioContext();
       if (ctx && !paused && ctx.state === 'suspended') ctx.resume();
+    },
+    // For the page's test hooks.
+    report() {
+      const later = Module.web.later;
+      let sources = 0;
+      playing.forEach((entry) => { if (entry.source) ++sources; });
+      return { context: context ? context.state : 'none', playing: playing.size, sources,
+               laterRequested: !!(later && later.requested),
+               laterArrived: !!(later && later.arrived) };
     },
   };
 })();

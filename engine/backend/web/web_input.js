@@ -61,14 +61,27 @@ Module.web.input = (function () {
     };
   }
 
+  const held = new Set();  // codes of the keys down, for a release when focus goes
+
+  function sendKey(code, down, repeat) {
+    return withString(code, (text) => Module._cubetumble_web_key(text, down ? 1 : 0, repeat ? 1 : 0));
+  }
+
   function key(down) {
     return (event) => {
       if (event.ctrlKey || event.metaKey || event.altKey) return;  // the browser's own
       if (down) Module.web.audio.unlock();
-      const known = withString(event.code, (code) =>
-        Module._cubetumble_web_key(code, down ? 1 : 0, event.repeat ? 1 : 0));
-      if (known) event.preventDefault();
+      if (!sendKey(event.code, down, event.repeat)) return;
+      event.preventDefault();
+      if (down) held.add(event.code);
+      else held.delete(event.code);
     };
+  }
+
+  // A window that loses focus never hears the release of a key held at the time.
+  function releaseHeldKeys() {
+    for (const code of held) sendKey(code, false, false);
+    held.clear();
   }
 
   function withString(text, use) {
@@ -113,6 +126,7 @@ Module.web.input = (function () {
       listen(canvas, 'contextmenu', (event) => event.preventDefault());
       listen(window, 'keydown', key(true));
       listen(window, 'keyup', key(false));
+      listen(window, 'blur', releaseHeldKeys);
       listen(window, 'popstate', () => {
         guardHistory();
         Module._cubetumble_web_back();

@@ -1,5 +1,5 @@
 // The page's side of start-up (main_web.cpp), and the hooks a page test reads:
-// window.cubetumble.state(), .node(name), .frameTimes(), .clearFrameTimes(),
+// window.cubetumble.state(), .node(name), .frameTimes(), .clearFrameTimes(), .audio(),
 // .ready and .firstFrameAt (ms since the page began loading).
 var Module = typeof Module != 'undefined' ? Module : {};
 Module.web = Module.web || {};
@@ -26,6 +26,7 @@ Module.web.page = (function () {
     },
     frameTimes: () => json(Module._cubetumble_web_frame_times()),
     clearFrameTimes: () => Module._cubetumble_web_clear_frame_times(),
+    audio: () => Module.web.audio.report(),
   };
   window.cubetumble = hooks;
 

@@ -89,6 +89,7 @@ class GamePage {
   }
 
   state() { return this.page.evaluate(() => window.cubetumble.state()); }
+  audio() { return this.page.evaluate(() => window.cubetumble.audio()); }
   node(name) { return this.page.evaluate((n) => window.cubetumble.node(n), name); }
 
   async screenshot(name) {
@@ -107,6 +108,16 @@ class GamePage {
     }
     throw new Error(`gave up waiting for ${what} after ${maxFrames} frames; last state ` +
                     JSON.stringify(last));
+  }
+
+  async waitForAudio(predicate, what, maxFrames = 900) {
+    let last = null;
+    for (let frame = 0; frame < maxFrames; frame += 2) {
+      last = await this.audio();
+      if (predicate(last)) return last;
+      await this.frames(2);
+    }
+    throw new Error(`gave up waiting for ${what}; last audio ${JSON.stringify(last)}`);
   }
 
   async waitForNode(name, maxFrames = 600) {
@@ -139,16 +150,22 @@ class GamePage {
     return this.toPage(node.x + node.width / 2, node.y + node.height / 2);
   }
 
-  // Taps the centre of a node once it has stopped moving (panels grow and slide in).
-  async tap(name) {
+  // The node once it has stopped moving (panels grow and slide in).
+  async settled(name) {
     let node = await this.waitForNode(name);
     for (let i = 0; i < 120; ++i) {
       await this.frames(3);
       const now = await this.node(name);
-      const settled = ['x', 'y', 'width', 'height'].every((k) => Math.abs(now[k] - node[k]) < 0.5);
+      const still = ['x', 'y', 'width', 'height'].every((k) => Math.abs(now[k] - node[k]) < 0.5);
       node = now;
-      if (settled && now.visible) break;
+      if (still && now.visible) break;
     }
+    return node;
+  }
+
+  // Taps the centre of a node once it has settled.
+  async tap(name) {
+    const node = await this.settled(name);
     const [x, y] = await this.toPage(node.x + node.width / 2, node.y + node.height / 2);
     await this.page.touchscreen.tap(x, y);
     await this.frames(2);
@@ -240,7 +257,13 @@ async function play(context, url, check) {
   check.that(state.scene === 'menu', 'the page opens on the menu', state);
   await game.screenshot('menu');
 
+  let audio = await game.audio();
+  check.that(!audio.laterArrived && !audio.laterRequested,
+             'the music is not fetched before the first touch', audio);
   await game.tap('playButton');
+  audio = await game.waitForAudio((a) => a.laterArrived && a.sources > 0,
+                                  'the music to arrive and play after the first touch');
+  check.that(true, 'the first touch fetches the music and it plays', audio);
   await game.waitForNode('modeMenu#0');
   await game.frames(24);  // the panel grows in
   await game.screenshot('modes');
@@ -249,8 +272,7 @@ async function play(context, url, check) {
   state = await game.waitFor((s) => s.scene === 'game', 'the game screen');
   check.that(state.mode === 0, 'the classic mode was chosen', state.mode);
   // The first game opens with its help; its arrow closes it and starts the game.
-  await game.waitForNode('arrowButton');
-  await game.frames(36);
+  await game.settled('arrowButton');
   await game.screenshot('first-game-help');
   await game.tap('arrowButton');
   state = await game.waitFor((s) => s.piece && s.gameState === 1, 'a falling piece');

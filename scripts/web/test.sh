@@ -1,0 +1,23 @@
+#!/usr/bin/env bash
+# Builds the browser page and plays it end to end in Debian's Chromium (installed
+# when missing), with playwright-core from npm: tests/e2e/web/page-test.mjs.
+# Screenshots of each step and report.json (page weight, first menu frame, frame
+# times under the built-in player) go to build/web/e2e/.
+# Usage: scripts/web/test.sh [--no-build]
+set -euo pipefail
+
+cd "$(dirname "${BASH_SOURCE[0]}")/../.."
+
+if [[ ${1:-} != --no-build ]]; then
+    scripts/web/build.sh
+fi
+scripts/web/install-deps.sh --with-browser
+
+tests=tests/e2e/web
+if [[ ! -d $tests/node_modules/playwright-core ]]; then
+    # The lock file pins the version; only the npm registry is asked.
+    (cd "$tests" && npm ci --no-audit --no-fund --loglevel=error)
+fi
+# A clean folder, so no screenshot of an earlier run is taken for this one's.
+rm -rf build/web/e2e
+node "$tests/page-test.mjs" --page build/web/page --out build/web/e2e
