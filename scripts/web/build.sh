@@ -20,6 +20,17 @@ mkdir -p "$resources"
 rm -rf "$resources.new"
 mkdir -p "$resources.new"
 (cd "$native" && find . -type f ! -path './fonts/*' -print0 | xargs -0 cp --parents -p -t "$OLDPWD/$resources.new")
+# Pictures recompressed losslessly (optipng) for the download, each once: the copy
+# under $web/png/ is reused while it is newer than the native picture.
+(cd "$native" && find . -name '*.png' -print0) |
+    xargs -0 -r -n 1 -P "$(nproc)" bash -c '
+        native=$1 web=$2 picture=${3#./}
+        cached=$web/png/$picture
+        if [[ ! $cached -nt $native/$picture ]]; then
+            mkdir -p "$(dirname "$cached")"
+            optipng -quiet -o2 -strip all -out "$cached.tmp" "$native/$picture" && mv "$cached.tmp" "$cached"
+        fi
+        cp "$cached" "$web/resources.new/$picture"' _ "$native" "$web"
 mkdir -p "$resources.new/fonts"
 font=$native/fonts/font_jbt.ttc
 subset=$web/font_jbt.subset.ttf

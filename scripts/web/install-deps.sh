@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Installs what the browser build and its test need: Debian's emscripten and
-# fonttools, Chromium for the page test, and pugixml's source (the page compiles
+# Installs what the browser build and its test need: Debian's emscripten,
+# fonttools and optipng, Chromium for the page test, and pugixml's source (the page compiles
 # its own copy; Debian ships pugixml only built for this machine) under
 # build/web-deps/. Nothing is fetched when everything is there.
 # Usage: scripts/web/install-deps.sh [--with-browser]
@@ -8,9 +8,15 @@ set -euo pipefail
 
 cd "$(dirname "${BASH_SOURCE[0]}")/../.."
 
-packages=(emscripten fonttools python3 gzip)
-[[ ${1:-} == --with-browser ]] && packages+=(chromium nodejs npm)
+packages=(emscripten fonttools python3 gzip optipng)
+[[ ${1:-} == --with-browser ]] && packages+=(chromium)
 scripts/install-deps.sh "${packages[@]}"
+# Node.js comes with the machine (its own npm beside it); Debian's npm package would
+# pull in Debian's older Node.js, which the test's playwright-core does not run on.
+if [[ ${1:-} == --with-browser ]] && ! command -v npm >/dev/null 2>&1; then
+    echo "web: the page test needs Node.js 20 or later with npm; none was found" >&2
+    exit 1
+fi
 
 deps=build/web-deps
 pugixml=$deps/pugixml/src/pugixml.cpp

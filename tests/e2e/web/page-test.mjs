@@ -7,6 +7,7 @@
 // frame and the frame times while the built-in player plays.
 //
 // Usage: node page-test.mjs [--page DIR] [--out DIR] [--chromium PATH] [--autoplay-seconds N]
+//                           [--first-loads N]   (fresh loads measured; the median is reported)
 
 import { spawn, execFileSync } from 'node:child_process';
 import fs from 'node:fs';
@@ -28,6 +29,7 @@ function parseArguments(args) {
     out: path.join(root, 'build/web/e2e'),
     chromium: process.env.CHROMIUM || '',
     autoplaySeconds: 10,
+    firstLoads: 3,
   };
   for (let i = 0; i < args.length; i += 2) {
     const [name, value] = [args[i], args[i + 1]];
@@ -35,6 +37,7 @@ function parseArguments(args) {
     else if (name === '--out') parsed.out = path.resolve(value);
     else if (name === '--chromium') parsed.chromium = value;
     else if (name === '--autoplay-seconds') parsed.autoplaySeconds = Number(value);
+    else if (name === '--first-loads') parsed.firstLoads = Math.max(1, Number(value));
     else throw new Error(`page-test: unknown argument ${name}`);
   }
   return parsed;
@@ -163,11 +166,12 @@ class GamePage {
     return node;
   }
 
-  // Taps the centre of a node once it has settled.
+  // Taps the centre of a node once it has settled (a click where there is no touch).
   async tap(name) {
     const node = await this.settled(name);
     const [x, y] = await this.toPage(node.x + node.width / 2, node.y + node.height / 2);
-    await this.page.touchscreen.tap(x, y);
+    if (this.mouse) await this.page.mouse.click(x, y);
+    else await this.page.touchscreen.tap(x, y);
     await this.frames(2);
   }
 
@@ -442,6 +446,25 @@ async function play(context, url, check) {
   await game.page.close();
 }
 
+// A desktop browser: a landscape window, the mouse and the keyboard.
+async function desktop(context, url, check) {
+  const game = new GamePage(await context.newPage(), check);
+  game.mouse = true;
+  await game.open(url);
+  await game.tap('playButton');
+  await game.tap('modeMenu#1');
+  await game.settled('arrowButton');
+  await game.tap('arrowButton');
+  let state = await game.waitFor((s) => s.piece && s.gameState === 1, 'a piece on the desktop');
+  check.that(state.mode === 1, 'the mouse chooses the rising-rows mode', state.mode);
+  const piece = state.piece;
+  await game.key('ArrowLeft');
+  state = await game.state();
+  check.that(state.piece.x === piece.x - 1, 'the left arrow key moves the piece', [piece, state.piece]);
+  await game.screenshot('desktop-game');
+  await game.page.close();
+}
+
 async function main() {
   fs.mkdirSync(options.out, { recursive: true });
   const { server, url } = await startServer();
@@ -452,9 +475,15 @@ async function main() {
   const report = { url, chromium: browser.version(), viewport: PHONE.viewport };
   try {
     console.log('page-test: first load');
-    const first = await browser.newContext(PHONE);
-    report.firstLoad = await measureFirstLoad(first, url);
-    await first.close();
+    const loads = [];
+    for (let i = 0; i < options.firstLoads; ++i) {
+      const first = await browser.newContext(PHONE);  // empty cache and storage each time
+      loads.push(await measureFirstLoad(first, url));
+      await first.close();
+    }
+    const times = loads.map((load) => load.firstFrameMs).sort((a, b) => a - b);
+    report.firstLoad = { ...loads[0], firstFrameMs: times[Math.floor(times.length / 2)],
+                         firstFrameRunsMs: times };
 
     console.log('page-test: playing');
     const context = await browser.newContext(PHONE);
@@ -466,6 +495,19 @@ async function main() {
       if (pages.length) await pages[pages.length - 1].screenshot({ path: path.join(options.out, 'failed.png') });
     }
     await context.close();
+
+    if (!failed) {
+      console.log('page-test: a desktop window');
+      const wide = await browser.newContext({ viewport: { width: 1280, height: 800 }, locale: 'en-US' });
+      try {
+        await desktop(wide, url, check);
+      } catch (error) {
+        failed = error;
+        const pages = wide.pages();
+        if (pages.length) await pages[pages.length - 1].screenshot({ path: path.join(options.out, 'failed.png') });
+      }
+      await wide.close();
+    }
 
     console.log('page-test: the built-in player');
     const autoplay = await browser.newContext(PHONE);
@@ -486,8 +528,10 @@ async function main() {
   report.passed = !failed;
   fs.writeFileSync(path.join(options.out, 'report.json'), JSON.stringify(report, null, 2));
   if (report.firstLoad) {
+    const times = report.firstLoad.firstFrameRunsMs;
     console.log(`page weight on first load: ${report.firstLoad.total} bytes ${JSON.stringify(report.firstLoad.files)}`);
-    console.log(`first menu frame: ${report.firstLoad.firstFrameMs.toFixed(1)} ms after navigation`);
+    console.log(`first menu frame: median ${report.firstLoad.firstFrameMs.toFixed(1)} ms after ` +
+                `navigation over ${times.length} fresh loads (${times.map((t) => t.toFixed(0)).join(', ')})`);
   }
   if (report.autoplay) {
     const t = report.autoplay.times;
