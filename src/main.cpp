@@ -70,16 +70,6 @@ bool finishInput(const cubetumble::LaunchOptions& options, const Recorder& recor
     return false;
 }
 
-AutoPlayer::Settings playerSettings(const cubetumble::LaunchOptions& options) {
-    AutoPlayer::Settings settings;
-    settings.mode = static_cast<GAME_MODE>(options.autoplayMode);
-    settings.style =
-        options.autoplayCareless ? AutoPlayer::Style::CARELESS : AutoPlayer::Style::BEST;
-    settings.seed = options.seed.value_or(AutoPlayer::kDefaultSeed);
-    settings.pauseEveryFrames = options.autoplayPauseFrames;
-    return settings;
-}
-
 // --games: once enough games have ended, the run ends as closing the window ends it.
 void quitAfterGames(AppDelegate& app, GameEndCounter& counter, long games) {
     if (games < 0) return;
@@ -120,7 +110,7 @@ int main(int argc, char** argv) {
     // Both outlive the backend that points at them (shutdownHost lets it go).
     Recorder recorder;
     if (!prepareInput(options, recorder)) return 2;
-    AutoPlayer player(playerSettings(options));
+    AutoPlayer player(autoPlayerSettings(options));
     GameEndCounter counter;
     if (options.autoplay) recorder.setAutoPlayer(&player);
     configureHost(options, findResourcesDir(CUBETUMBLE_RESOURCES_DIR),

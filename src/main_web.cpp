@@ -81,16 +81,6 @@ EM_JS(void, web_prepare, (const char* dataFolder, const char* resources),
 EM_JS(void, web_first_frame, (), { Module.web.page.firstFrame(); });
 EM_JS(void, web_ended, (int status), { Module.web.page.ended(status); });
 
-AutoPlayer::Settings playerSettings(const cubetumble::LaunchOptions& options) {
-    AutoPlayer::Settings settings;
-    settings.mode = static_cast<GAME_MODE>(options.autoplayMode);
-    settings.style =
-        options.autoplayCareless ? AutoPlayer::Style::CARELESS : AutoPlayer::Style::BEST;
-    settings.seed = options.seed.value_or(AutoPlayer::kDefaultSeed);
-    settings.pauseEveryFrames = options.autoplayPauseFrames;
-    return settings;
-}
-
 void finish(int status) {
     emscripten_cancel_main_loop();
     page->app.reset();
@@ -148,7 +138,7 @@ extern "C" {
 // The page has restored the saved files and decoded the pictures and the font.
 EMSCRIPTEN_KEEPALIVE void cubetumble_web_start() {
     if (!page || page->app) return;
-    page->player = std::make_unique<AutoPlayer>(playerSettings(page->options));
+    page->player = std::make_unique<AutoPlayer>(cubetumble::autoPlayerSettings(page->options));
     if (page->options.autoplay) page->recorder.setAutoPlayer(page->player.get());
     cubetumble::configureHost(page->options, kResources,
                               [](std::unique_ptr<eng::backend::Backend> inner) {

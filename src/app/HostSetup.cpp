@@ -66,6 +66,16 @@ std::string findResourcesDir(const std::string& builtIn) {
     return builtIn;
 }
 
+AutoPlayer::Settings autoPlayerSettings(const LaunchOptions& options) {
+    AutoPlayer::Settings settings;
+    settings.mode = static_cast<GAME_MODE>(options.autoplayMode);
+    settings.style =
+        options.autoplayCareless ? AutoPlayer::Style::CARELESS : AutoPlayer::Style::BEST;
+    settings.seed = options.seed.value_or(AutoPlayer::kDefaultSeed);
+    settings.pauseEveryFrames = options.autoplayPauseFrames;
+    return settings;
+}
+
 std::string storeFileIn(const std::string& dataDir) { return dataDir + "/cubetumble.store"; }
 
 void configureHost(const LaunchOptions& options, const std::string& resourcesDir,

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "app/AutoPlayer.h"
 #include "app/CommandLine.h"
 #include "backend/Backend.h"
 
@@ -21,6 +22,9 @@ std::string findResourcesDir(const std::string& builtIn);
 
 // The store file inside the data folder.
 std::string storeFileIn(const std::string& dataDir);
+
+// The built-in player's settings from the command line (--autoplay and its tuning).
+AutoPlayer::Settings autoPlayerSettings(const LaunchOptions& options);
 
 // Puts something between the machine's backend and the game (input recording).
 using BackendWrap =

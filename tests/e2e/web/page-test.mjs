@@ -465,6 +465,26 @@ async function desktop(context, url, check) {
   await game.page.close();
 }
 
+// The back key on the menu asks whether to quit: no stays, yes leaves the page.
+async function quitFromMenu(context, url, check) {
+  const game = new GamePage(await context.newPage(), check);
+  await game.page.goto('about:blank');
+  await game.open(url);
+  let answer = 'dismiss';
+  const questions = [];
+  game.page.on('dialog', async (dialog) => {
+    questions.push(dialog.message());
+    await (answer === 'accept' ? dialog.accept() : dialog.dismiss());
+  });
+  await game.key('Escape');
+  check.that(questions.length === 1 && game.page.url().startsWith(url),
+             'back on the menu asks whether to quit, and no stays', [questions, game.page.url()]);
+  answer = 'accept';
+  await Promise.all([game.page.waitForURL('about:blank'), game.page.keyboard.press('Escape')]);
+  check.that(questions.length === 2, 'yes leaves the page', game.page.url());
+  await game.page.close();
+}
+
 async function main() {
   fs.mkdirSync(options.out, { recursive: true });
   const { server, url } = await startServer();
@@ -501,6 +521,7 @@ async function main() {
       const wide = await browser.newContext({ viewport: { width: 1280, height: 800 }, locale: 'en-US' });
       try {
         await desktop(wide, url, check);
+        await quitFromMenu(wide, url, check);
       } catch (error) {
         failed = error;
         const pages = wide.pages();
