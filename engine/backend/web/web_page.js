@@ -1,6 +1,6 @@
 // The page's side of start-up (main_web.cpp), and the hooks a page test reads:
 // window.cubetumble.state(), .node(name), .frameTimes(), .clearFrameTimes(), .audio(),
-// .ready and .firstFrameAt (ms since the page began loading).
+// .ready, .firstFrameAt and .timings (ms since the page began loading).
 var Module = typeof Module != 'undefined' ? Module : {};
 Module.web = Module.web || {};
 
@@ -13,6 +13,8 @@ Module.web.page = (function () {
     ready: false,
     ended: null,
     firstFrameAt: null,
+    // When start-up reached each step (ms since the page began loading).
+    timings: {},
     state: () => json(Module._cubetumble_web_state()),
     node(name) {
       const bytes = lengthBytesUTF8(name) + 1;
@@ -40,17 +42,20 @@ Module.web.page = (function () {
   return {
     // Puts the saved files back, decodes pictures and fonts, then starts the game.
     prepare(dataFolder, resources) {
+      hooks.timings.main = performance.now();
       Module.web.store.restore(dataFolder);
       Promise.all([
         Module.web.images.prepare(resources),
         Module.web.text.prepare(resources + '/fonts'),
       ]).then(() => {
         hooks.ready = true;
+        hooks.timings.decoded = performance.now();
         Module._cubetumble_web_start();
+        hooks.timings.started = performance.now();
       }, (error) => status('Cubetumble could not start: ' + error));
     },
     firstFrame() {
-      hooks.firstFrameAt = performance.now();
+      hooks.firstFrameAt = hooks.timings.firstFrame = performance.now();
       status('');
     },
     ended(code) {

@@ -236,8 +236,9 @@ async function measureFirstLoad(context, url) {
     total += size;
   }
   const firstFrameMs = await page.evaluate(() => window.cubetumble.firstFrameAt);
+  const steps = await page.evaluate(() => window.cubetumble.timings);
   await page.close();
-  return { total, files, firstFrameMs };
+  return { total, files, firstFrameMs, steps };
 }
 
 async function measureAutoplay(context, url) {
@@ -489,7 +490,9 @@ async function main() {
   fs.mkdirSync(options.out, { recursive: true });
   const { server, url } = await startServer();
   const browser = await chromium.launch({ executablePath: findChromium(),
-                                          args: ['--no-sandbox', '--autoplay-policy=no-user-gesture-required'] });
+                                          // WebGL on the CPU where there is no GPU (a CI machine).
+                                          args: ['--no-sandbox', '--autoplay-policy=no-user-gesture-required',
+                                                 '--enable-unsafe-swiftshader'] });
   const check = new Check();
   let failed = null;
   const report = { url, chromium: browser.version(), viewport: PHONE.viewport };
@@ -552,7 +555,10 @@ async function main() {
     const times = report.firstLoad.firstFrameRunsMs;
     console.log(`page weight on first load: ${report.firstLoad.total} bytes ${JSON.stringify(report.firstLoad.files)}`);
     console.log(`first menu frame: median ${report.firstLoad.firstFrameMs.toFixed(1)} ms after ` +
-                `navigation over ${times.length} fresh loads (${times.map((t) => t.toFixed(0)).join(', ')})`);
+                `navigation over ${times.length} fresh loads (${times.map((t) => t.toFixed(0)).join(', ')}); ` +
+                `first load: main at ${report.firstLoad.steps.main.toFixed(0)} ms, pictures and font ` +
+                `decoded at ${report.firstLoad.steps.decoded.toFixed(0)}, game started at ` +
+                `${report.firstLoad.steps.started.toFixed(0)}`);
   }
   if (report.autoplay) {
     const t = report.autoplay.times;
