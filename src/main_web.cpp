@@ -96,7 +96,12 @@ void frame() {
     app.handlePendingInput();
     if (app.isFinished()) return finish(0);
     eng::Director* director = eng::Director::getInstance();
-    if (!director->isAnimating()) return;  // in the background
+    if (!director->isAnimating()) {
+        // In the background: the time away is not the game's, so the frame after it is a
+        // frame long.
+        page->lastFrame = -1;
+        return;
+    }
     double dt = interval > 0 ? interval / 1000.0 : director->getAnimationInterval();
     app.stepFrame(dt);
     page->times.add(emscripten_get_now() - now, interval);
@@ -107,7 +112,7 @@ void frame() {
     if (app.isFinished()) finish(0);
 }
 
-// The string stays valid until the next call of the same hook.
+// The text a hook returns; it stays valid until the next hook's call.
 const char* keep(std::string text) {
     static std::string kept;
     kept = std::move(text);

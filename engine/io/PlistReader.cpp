@@ -1,7 +1,5 @@
 #include "io/PlistReader.h"
 
-#include "base/NumberText.h"
-
 #include <cerrno>
 #include <charconv>
 #include <cmath>
@@ -11,6 +9,8 @@
 #include <iterator>
 #include <optional>
 #include <pugixml.hpp>
+
+#include "base/NumberText.h"
 
 namespace eng {
 

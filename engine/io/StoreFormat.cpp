@@ -1,11 +1,11 @@
 #include "io/StoreFormat.h"
 
-#include "base/NumberText.h"
-
 #include <array>
 #include <charconv>
 #include <cstdio>
 #include <optional>
+
+#include "base/NumberText.h"
 
 namespace eng {
 
