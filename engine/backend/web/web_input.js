@@ -3,6 +3,18 @@
 var Module = typeof Module != 'undefined' ? Module : {};
 Module.web = Module.web || {};
 
+// Calls use with text copied into the game's memory as a C string, freed afterwards.
+Module.web.withString = function (text, use) {
+  const bytes = lengthBytesUTF8(text) + 1;
+  const pointer = Module._malloc(bytes);
+  stringToUTF8(text, pointer, bytes);
+  try {
+    return use(pointer);
+  } finally {
+    Module._free(pointer);
+  }
+};
+
 Module.web.input = (function () {
   const PHASE = { began: 0, moved: 1, ended: 2, cancelled: 3 };
   let canvas = null;
@@ -64,7 +76,7 @@ Module.web.input = (function () {
   const held = new Set();  // codes of the keys down, for a release when focus goes
 
   function sendKey(code, down, repeat) {
-    return withString(code, (text) => Module._cubetumble_web_key(text, down ? 1 : 0, repeat ? 1 : 0));
+    return Module.web.withString(code, (text) => Module._cubetumble_web_key(text, down ? 1 : 0, repeat ? 1 : 0));
   }
 
   function key(down) {
@@ -82,17 +94,6 @@ Module.web.input = (function () {
   function releaseHeldKeys() {
     for (const code of held) sendKey(code, false, false);
     held.clear();
-  }
-
-  function withString(text, use) {
-    const bytes = lengthBytesUTF8(text) + 1;
-    const pointer = Module._malloc(bytes);
-    stringToUTF8(text, pointer, bytes);
-    try {
-      return use(pointer);
-    } finally {
-      Module._free(pointer);
-    }
   }
 
   // The browser's back goes to the game as its back key: a guard entry in the

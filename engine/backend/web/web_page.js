@@ -16,16 +16,7 @@ Module.web.page = (function () {
     // When start-up reached each step (ms since the page began loading).
     timings: {},
     state: () => json(Module._cubetumble_web_state()),
-    node(name) {
-      const bytes = lengthBytesUTF8(name) + 1;
-      const pointer = Module._malloc(bytes);
-      stringToUTF8(name, pointer, bytes);
-      try {
-        return json(Module._cubetumble_web_node(pointer));
-      } finally {
-        Module._free(pointer);
-      }
-    },
+    node: (name) => Module.web.withString(name, (text) => json(Module._cubetumble_web_node(text))),
     frameTimes: () => json(Module._cubetumble_web_frame_times()),
     clearFrameTimes: () => Module._cubetumble_web_clear_frame_times(),
     audio: () => Module.web.audio.report(),
