@@ -11,11 +11,11 @@
 #include <string>
 
 #include "app/AppDelegate.h"
-#include "app/AutoPlayer.h"
-#include "app/HostSetup.h"
-#include "app/Recorder.h"
 #include "core/Director.h"
 #include "data/GameData.h"
+#include "player/AutoPlayer.h"
+#include "replay/Recorder.h"
+#include "setup/HostSetup.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 # The game's pictures are drawn by our own generator (tools/artgen) at build
 # time: four atlases and the background images, the same bytes on every run.
-file(GLOB ARTGEN_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tools/artgen/*.cpp)
+file(GLOB ARTGEN_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tools/artgen/*.cpp)
 add_executable(artgen ${ARTGEN_SOURCES})
 target_link_libraries(artgen PRIVATE PkgConfig::SDL2)
 # Drawing is per-pixel work; keep it quick even in debug builds.
@@ -26,19 +26,8 @@ add_dependencies(resources art)
 
 # Every frame and background on one sheet, with mock screens beside it, to look at.
 add_custom_target(contact_sheet
-  COMMAND artgen --font ${CUBETUMBLE_ART_FONT} --contact-sheet ${CMAKE_BINARY_DIR}/contact_sheet.png
+  COMMAND artgen --font ${CUBETUMBLE_ART_FONT} --contact-sheet ${PROJECT_BINARY_DIR}/contact_sheet.png
   DEPENDS artgen ${CUBETUMBLE_ART_FONT}
-  BYPRODUCTS ${CMAKE_BINARY_DIR}/contact_sheet.png ${CMAKE_BINARY_DIR}/contact_sheet_game.png
-             ${CMAKE_BINARY_DIR}/contact_sheet_menu.png
+  BYPRODUCTS ${PROJECT_BINARY_DIR}/contact_sheet.png ${PROJECT_BINARY_DIR}/contact_sheet_game.png
+             ${PROJECT_BINARY_DIR}/contact_sheet_menu.png
   COMMENT "Drawing the contact sheet")
-
-# The art test runs the generator twice to check that its output is stable; the
-# test target is made later (tests/), so hand it the tool's path once it exists.
-function(cubetumble_art_test_wiring)
-  if(TARGET game_tests)
-    target_compile_definitions(game_tests PRIVATE ARTGEN_EXE="$<TARGET_FILE:artgen>"
-                                                  ARTGEN_FONT="${CUBETUMBLE_ART_FONT}")
-    add_dependencies(game_tests artgen)
-  endif()
-endfunction()
-cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL cubetumble_art_test_wiring)

@@ -1,7 +1,7 @@
 # Everything under resources/ is made from assets/ (and Debian's font) at build
 # time, next to the executable; nothing built is committed. Each kind of asset
 # has its own file below; each adds its outputs to the `resources` target.
-set(CUBETUMBLE_RESOURCES_DIR ${CMAKE_BINARY_DIR}/resources)
+set(CUBETUMBLE_RESOURCES_DIR ${PROJECT_BINARY_DIR}/resources)
 set(CUBETUMBLE_FONT_SOURCE /usr/share/fonts/truetype/wqy/wqy-zenhei.ttc CACHE FILEPATH
     "TrueType collection copied as the game's font")
 
@@ -14,7 +14,7 @@ add_custom_command(
   COMMENT "Copying the game font")
 
 # Particle definitions sit at the resource root.
-file(GLOB CUBETUMBLE_PARTICLE_FILES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/assets/particles/*.plist)
+file(GLOB CUBETUMBLE_PARTICLE_FILES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/assets/particles/*.plist)
 foreach(source ${CUBETUMBLE_PARTICLE_FILES})
   get_filename_component(name ${source} NAME)
   add_custom_command(

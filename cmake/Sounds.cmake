@@ -1,7 +1,7 @@
 # The game's sounds are made by our own synthesiser (tools/soundgen) at build
 # time: two short effects stay WAV; the longer effects and the two looping tunes
 # (scores in assets/music/) are encoded to MP3 with LAME. Same bytes every run.
-file(GLOB SOUNDGEN_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tools/soundgen/*.cpp)
+file(GLOB SOUNDGEN_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tools/soundgen/*.cpp)
 add_executable(soundgen ${SOUNDGEN_SOURCES})
 # Synthesis is per-sample work; keep it quick even in debug builds.
 target_compile_options(soundgen PRIVATE -O2)
@@ -17,7 +17,7 @@ set(CUBETUMBLE_LAME_FLAGS --quiet --cbr -b 128)
 
 set(CUBETUMBLE_SOUNDS_DIR ${CUBETUMBLE_RESOURCES_DIR}/sounds)
 # (Not build/soundgen: that is the tool itself.)
-set(CUBETUMBLE_SOUNDS_WORK_DIR ${CMAKE_BINARY_DIR}/sound_wavs)
+set(CUBETUMBLE_SOUNDS_WORK_DIR ${PROJECT_BINARY_DIR}/sound_wavs)
 set(CUBETUMBLE_SOUND_OUTPUTS)
 
 # soundgen writes a WAV; mp3 = ON has it encoded into the resources, otherwise the
@@ -52,18 +52,8 @@ cubetumble_sound(effect_move OFF "Synthesising the move tick" effect move)
 cubetumble_sound(effect_down ON "Synthesising the drop thud" effect down)
 cubetumble_sound(effect_clear ON "Synthesising the row-clear sparkle" effect clear)
 cubetumble_sound(effect_fail ON "Synthesising the game-over phrase" effect fail)
-cubetumble_sound(bgm_menu ON "Playing the menu tune" music ${CMAKE_SOURCE_DIR}/assets/music/bgm_menu.txt)
-cubetumble_sound(bgm_game ON "Playing the game tune" music ${CMAKE_SOURCE_DIR}/assets/music/bgm_game.txt)
+cubetumble_sound(bgm_menu ON "Playing the menu tune" music ${PROJECT_SOURCE_DIR}/assets/music/bgm_menu.txt)
+cubetumble_sound(bgm_game ON "Playing the game tune" music ${PROJECT_SOURCE_DIR}/assets/music/bgm_game.txt)
 
 add_custom_target(sounds DEPENDS ${CUBETUMBLE_SOUND_OUTPUTS})
 add_dependencies(resources sounds)
-
-# The sound test runs the synthesiser itself; the test target is made later
-# (tests/), so hand it the tool's path once it exists.
-function(cubetumble_sound_test_wiring)
-  if(TARGET game_tests)
-    target_compile_definitions(game_tests PRIVATE SOUNDGEN_EXE="$<TARGET_FILE:soundgen>")
-    add_dependencies(game_tests soundgen)
-  endif()
-endfunction()
-cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL cubetumble_sound_test_wiring)

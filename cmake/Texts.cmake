@@ -1,6 +1,6 @@
 # The game's words: one hand-written property list per language, copied to the
 # resource root where the text manager looks for them.
-file(GLOB CUBETUMBLE_TEXT_FILES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/assets/texts/qxgameinfo_*.plist)
+file(GLOB CUBETUMBLE_TEXT_FILES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/assets/texts/qxgameinfo_*.plist)
 set(CUBETUMBLE_TEXT_OUTPUTS)
 foreach(source ${CUBETUMBLE_TEXT_FILES})
   get_filename_component(name ${source} NAME)

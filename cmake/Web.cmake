@@ -22,13 +22,13 @@ endif()
 add_library(pugixml STATIC ${CUBETUMBLE_PUGIXML_SOURCE}/pugixml.cpp)
 target_include_directories(pugixml SYSTEM PUBLIC ${CUBETUMBLE_PUGIXML_SOURCE})
 
-include(cmake/Libraries.cmake)
+include(${PROJECT_SOURCE_DIR}/cmake/Libraries.cmake)
 cubetumble_libraries(sdl pugixml)
 
-set(WEB_DIR ${CMAKE_SOURCE_DIR}/engine/backend/web)
-set(PAGE_DIR ${CMAKE_BINARY_DIR}/page)
-add_executable(cubetumble src/main_web.cpp)
-target_link_libraries(cubetumble PRIVATE cubetumble_game)
+set(WEB_DIR ${PROJECT_SOURCE_DIR}/engine/backend/web)
+set(PAGE_DIR ${PROJECT_BINARY_DIR}/page)
+add_executable(cubetumble ${PROJECT_SOURCE_DIR}/host/main_web.cpp)
+target_link_libraries(cubetumble PRIVATE cubetumble_host)
 set_target_properties(cubetumble PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PAGE_DIR} SUFFIX ".js")
 file(GLOB WEB_SCRIPTS CONFIGURE_DEPENDS ${WEB_DIR}/*.js)
 file(GLOB_RECURSE WEB_RESOURCE_FILES CONFIGURE_DEPENDS ${CUBETUMBLE_WEB_RESOURCES}/*)
@@ -55,7 +55,7 @@ if(IS_DIRECTORY "${CUBETUMBLE_WEB_LATER}")
     file(RELATIVE_PATH relative ${CUBETUMBLE_WEB_LATER} ${file})
     string(APPEND later_paths "'/resources/${relative}', ")
   endforeach()
-  set(LATER_JS ${CMAKE_BINARY_DIR}/web_later.js)
+  set(LATER_JS ${PROJECT_BINARY_DIR}/web_later.js)
   file(CONFIGURE OUTPUT ${LATER_JS} CONTENT
        "// Made by the build: the files fetched at the first touch.\nModule.web = Module.web || {};\nModule.web.later = { script: 'cubetumble-music.js', files: [${later_paths}] };\n")
   target_link_options(cubetumble PRIVATE "SHELL:--pre-js ${LATER_JS}")
@@ -73,4 +73,4 @@ endif()
 
 # The page around the canvas, beside the compiled game.
 add_custom_command(TARGET cubetumble POST_BUILD
-  COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/web/index.html ${PAGE_DIR}/index.html)
+  COMMAND ${CMAKE_COMMAND} -E copy ${PROJECT_SOURCE_DIR}/web/index.html ${PAGE_DIR}/index.html)

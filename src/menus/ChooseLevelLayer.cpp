@@ -4,7 +4,6 @@
 
 #include "actions/ScaleTo.h"
 #include "app/GameScene.h"
-#include "app/PanelTouches.h"
 #include "base/Ref.h"
 #include "core/Director.h"
 #include "core/Touch.h"
@@ -12,6 +11,7 @@
 #include "scene/Label.h"
 #include "scene/LayerColor.h"
 #include "scene/Sprite.h"
+#include "screens/PanelTouches.h"
 #include "services/QxButtonUtils.h"
 #include "services/QxLabelUtils.h"
 #include "services/QxSoundEngine.h"

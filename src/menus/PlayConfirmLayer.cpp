@@ -2,7 +2,6 @@
 
 #include "actions/ScaleTo.h"
 #include "app/GameScene.h"
-#include "app/PanelTouches.h"
 #include "base/Ref.h"
 #include "core/Director.h"
 #include "data/GameData.h"
@@ -10,6 +9,7 @@
 #include "scene/LayerColor.h"
 #include "scene/Scene.h"
 #include "scene/Sprite.h"
+#include "screens/PanelTouches.h"
 #include "services/QxButtonUtils.h"
 #include "services/QxSoundEngine.h"
 #include "services/QxTextManager.h"

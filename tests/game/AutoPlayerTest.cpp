@@ -12,12 +12,12 @@
 
 #include "TestDriver.h"
 #include "app/AppDelegate.h"
-#include "app/AutoPlayer.h"
-#include "app/GameEndCounter.h"
 #include "core/Director.h"
 #include "data/GameData.h"
 #include "platform/Log.h"
+#include "player/AutoPlayer.h"
 #include "screens/GameLayer.h"
+#include "watch/GameEndCounter.h"
 
 namespace {
 struct ModeCase {

@@ -9,7 +9,7 @@
 
 #include "TestDriver.h"
 #include "app/AppDelegate.h"
-#include "app/CommandLine.h"
+#include "cli/CommandLine.h"
 #include "services/QxTextManager.h"
 
 namespace {

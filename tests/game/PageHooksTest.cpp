@@ -11,10 +11,10 @@
 
 #include "TestDriver.h"
 #include "app/AppDelegate.h"
-#include "app/PageHooks.h"
 #include "board/GameBoard.h"
 #include "core/KeyCode.h"
 #include "data/GameData.h"
+#include "page/PageHooks.h"
 #include "pieces/BaseBlockGroup.h"
 #include "pieces/Shapes.h"
 #include "scene/Node.h"

@@ -7,10 +7,10 @@
 
 #include "TestDriver.h"
 #include "app/AppDelegate.h"
-#include "app/PageLifecycle.h"
 #include "app/QxKeyBackListener.h"
 #include "board/GameBoard.h"
 #include "data/GameData.h"
+#include "page/PageLifecycle.h"
 #include "screens/GameLayer.h"
 #include "screens/PauseLayer.h"
 

@@ -21,7 +21,6 @@
 
 #include "TestDriver.h"
 #include "app/AppDelegate.h"
-#include "app/HostSetup.h"
 #include "app/MenuScene.h"
 #include "app/QxKeyBackListener.h"
 #include "board/GameBoard.h"
@@ -35,6 +34,7 @@
 #include "menus/PlayConfirmLayer.h"
 #include "pieces/BaseBlock.h"
 #include "screens/GameLayer.h"
+#include "setup/HostSetup.h"
 
 namespace {
 

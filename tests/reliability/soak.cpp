@@ -34,11 +34,11 @@
 #include "BoardInvariants.h"
 #include "TestDriver.h"
 #include "app/AppDelegate.h"
-#include "app/AutoPlayer.h"
-#include "app/GameEndCounter.h"
 #include "audio/AudioEngine.h"
 #include "core/Director.h"
+#include "player/AutoPlayer.h"
 #include "screens/GameLayer.h"
+#include "watch/GameEndCounter.h"
 
 namespace {
 

@@ -14,11 +14,11 @@
 #include <iterator>
 #include <string>
 
-#include "app/AutoPlayer.h"
-#include "app/HostSetup.h"
 #include "data/GameData.h"
 #include "io/StoreFormat.h"
 #include "io/UserDefault.h"
+#include "player/AutoPlayer.h"
+#include "setup/HostSetup.h"
 
 namespace {
 

@@ -26,10 +26,10 @@
 #include <iterator>
 #include <string>
 
-#include "app/HostSetup.h"
 #include "data/GameData.h"
 #include "io/StoreFormat.h"
 #include "io/UserDefault.h"
+#include "setup/HostSetup.h"
 
 namespace fs = std::filesystem;
 

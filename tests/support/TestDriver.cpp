@@ -6,13 +6,13 @@
 
 #include <gtest/gtest.h>
 
-#include "app/CommandLine.h"
 #include "app/GameScene.h"
-#include "app/HostSetup.h"
+#include "cli/CommandLine.h"
 #include "core/Director.h"
 #include "scene/Node.h"
 #include "scene/Scene.h"
 #include "screens/GameLayer.h"
+#include "setup/HostSetup.h"
 
 namespace testsupport {
 

@@ -1,4 +1,4 @@
-// The page's side of start-up (main_web.cpp), and the hooks a page test reads:
+// The page's side of start-up (host/main_web.cpp), and the hooks a page test reads:
 // window.cubetumble.state(), .node(name), .frameTimes(), .clearFrameTimes(), .audio(),
 // .ready, .firstFrameAt and .timings (ms since the page began loading).
 var Module = typeof Module != 'undefined' ? Module : {};

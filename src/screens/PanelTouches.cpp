@@ -1,4 +1,4 @@
-#include "app/PanelTouches.h"
+#include "screens/PanelTouches.h"
 
 #include "core/Director.h"
 #include "core/EventDispatcher.h"

@@ -10,17 +10,17 @@
 #include <string>
 
 #include "app/AppDelegate.h"
-#include "app/AutoPlayer.h"
-#include "app/CommandLine.h"
-#include "app/GameEndCounter.h"
-#include "app/HostSetup.h"
-#include "app/Recorder.h"
-#include "app/StartupTrace.h"
+#include "cli/CommandLine.h"
 #include "core/Director.h"
 #include "core/Scheduler.h"
 #include "core/View.h"
 #include "data/GameData.h"
 #include "platform/Log.h"
+#include "player/AutoPlayer.h"
+#include "replay/Recorder.h"
+#include "setup/HostSetup.h"
+#include "watch/GameEndCounter.h"
+#include "watch/StartupTrace.h"
 
 namespace cubetumble {
 const char* gameVersion();

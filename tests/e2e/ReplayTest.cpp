@@ -9,7 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "TestDriver.h"
-#include "app/Recorder.h"
+#include "replay/Recorder.h"
 
 namespace {
 std::string readFirstLine(const std::string& path) {

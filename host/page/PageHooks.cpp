@@ -1,4 +1,4 @@
-#include "app/PageHooks.h"
+#include "page/PageHooks.h"
 
 #include <algorithm>
 #include <charconv>

@@ -1,4 +1,4 @@
-#include "app/PageLifecycle.h"
+#include "page/PageLifecycle.h"
 
 #include "board/GameBoard.h"
 #include "core/Director.h"

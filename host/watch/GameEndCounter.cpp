@@ -1,4 +1,4 @@
-#include "app/GameEndCounter.h"
+#include "watch/GameEndCounter.h"
 
 #include "core/Director.h"
 #include "scene/Scene.h"

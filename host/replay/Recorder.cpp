@@ -1,4 +1,4 @@
-#include "app/Recorder.h"
+#include "replay/Recorder.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -6,10 +6,10 @@
 #include <sstream>
 #include <system_error>
 
-#include "app/AutoPlayer.h"
 #include "board/GameBoard.h"
 #include "core/Director.h"
 #include "data/GameData.h"
+#include "player/AutoPlayer.h"
 #include "scene/Scene.h"
 #include "screens/GameLayer.h"
 

@@ -1,4 +1,4 @@
-#include "app/StartupTrace.h"
+#include "watch/StartupTrace.h"
 
 #include <sys/resource.h>
 

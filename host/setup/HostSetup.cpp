@@ -1,4 +1,4 @@
-#include "app/HostSetup.h"
+#include "setup/HostSetup.h"
 
 #if defined(__GLIBC__)
 #include <malloc.h>

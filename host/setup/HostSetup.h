@@ -7,9 +7,9 @@
 #include <memory>
 #include <string>
 
-#include "app/AutoPlayer.h"
-#include "app/CommandLine.h"
 #include "backend/Backend.h"
+#include "cli/CommandLine.h"
+#include "player/AutoPlayer.h"
 
 namespace cubetumble {
 

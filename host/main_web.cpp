@@ -12,15 +12,15 @@
 #include <vector>
 
 #include "app/AppDelegate.h"
-#include "app/AutoPlayer.h"
-#include "app/CommandLine.h"
-#include "app/HostSetup.h"
-#include "app/PageHooks.h"
-#include "app/PageLifecycle.h"
-#include "app/Recorder.h"
 #include "backend/web/WebHost.h"
+#include "cli/CommandLine.h"
 #include "core/Director.h"
+#include "page/PageHooks.h"
+#include "page/PageLifecycle.h"
 #include "platform/Log.h"
+#include "player/AutoPlayer.h"
+#include "replay/Recorder.h"
+#include "setup/HostSetup.h"
 
 namespace {
 

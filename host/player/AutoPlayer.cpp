@@ -1,4 +1,4 @@
-#include "app/AutoPlayer.h"
+#include "player/AutoPlayer.h"
 
 #include <algorithm>
 #include <cstdio>
