@@ -55,6 +55,7 @@ smoke_run() {
 
 step "install packages" scripts/install-deps.sh || true
 if ((${#failed[@]} == 0)); then
+    step "format check" scripts/check-format.sh || true
     if step "release build" scripts/build.sh release; then
         step "release tests" run_tests release || true
         step "smoke run" smoke_run || true

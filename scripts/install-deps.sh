@@ -12,6 +12,7 @@ packages=(
     xvfb xauth # window runs without a real display
     x11-utils x11-apps # xwininfo and xwd, for the window smoke test
     clang libclang-rt-14-dev # libFuzzer and its sanitizers, for the fuzzers
+    clang-format # the format check of ./test.sh
     strace # the store's system-call order check
     python3 util-linux e2fsprogs # the reliability scripts: prlimit, mount, chattr
     time valgrind hyperfine # the performance scripts

@@ -8,7 +8,8 @@
 namespace eng::backend {
 
 namespace {
-// clang-format off: the bodies are JavaScript (web_audio.js), which clang-format would mangle.
+// The bodies are JavaScript (web_audio.js), which clang-format would mangle.
+// clang-format off
 EM_JS(void, web_audio_play, (int handle, const char* path, int loop, float volume), {
     Module.web.audio.play(handle, UTF8ToString(path), loop != 0, volume);
 });
