@@ -14,6 +14,7 @@
 #include "core/Director.h"
 #include "data/GameData.h"
 #include "player/AutoPlayer.h"
+#include "replay/InputSources.h"
 #include "replay/Recorder.h"
 #include "setup/HostSetup.h"
 
@@ -33,10 +34,10 @@ public:
         options.offscreen = true;
         options.dataDir = dataDir_;
         options.seed = 7;
-        recorder_.setAutoPlayer(&player_);
+        sources_.setAutoPlayer(&player_);
         cubetumble::configureHost(options, resourcesDir(),
                                   [this](std::unique_ptr<eng::backend::Backend> inner) {
-                                      return recorder_.wrap(std::move(inner));
+                                      return sources_.wrap(std::move(inner));
                                   });
         app_ = std::make_unique<AppDelegate>();
         launched_ = app_->launch();
@@ -74,6 +75,7 @@ private:
 
     std::string dataDir_;
     Recorder recorder_;
+    InputSources sources_{recorder_};
     AutoPlayer player_;
     std::unique_ptr<AppDelegate> app_;
     bool launched_ = false;

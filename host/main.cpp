@@ -17,7 +17,9 @@
 #include "data/GameData.h"
 #include "platform/Log.h"
 #include "player/AutoPlayer.h"
+#include "replay/InputSources.h"
 #include "replay/Recorder.h"
+#include "replay/StateHash.h"
 #include "setup/HostSetup.h"
 #include "watch/GameEndCounter.h"
 #include "watch/StartupTrace.h"
@@ -55,9 +57,6 @@ bool prepareInput(cubetumble::LaunchOptions& options, Recorder& recorder) {
 
 // Writes the recording and the state hash the run asked for; false when the file failed.
 bool finishInput(const cubetumble::LaunchOptions& options, const Recorder& recorder) {
-    if (options.printStateHash) {
-        std::printf("state-hash %016" PRIx64 "\n", recorder.lastStateHash());
-    }
     if (options.recordPath.empty()) return true;
     Recorder::Script script;
     script.seed = options.seed.value_or(0);
@@ -110,12 +109,16 @@ int main(int argc, char** argv) {
     // Both outlive the backend that points at them (shutdownHost lets it go).
     Recorder recorder;
     if (!prepareInput(options, recorder)) return 2;
+    InputSources sources(recorder);
     AutoPlayer player(autoPlayerSettings(options));
     GameEndCounter counter;
-    if (options.autoplay) recorder.setAutoPlayer(&player);
+    if (options.autoplay) sources.setAutoPlayer(&player);
+    // The hash as each frame begins, so the last one taken is the state the run ended in.
+    std::uint64_t lastStateHash = 0;
+    if (options.printStateHash) sources.setFrameHook([&] { lastStateHash = gameStateHash(); });
     configureHost(options, findResourcesDir(CUBETUMBLE_RESOURCES_DIR),
-                  [&recorder, &startupTrace](std::unique_ptr<eng::backend::Backend> inner) {
-                      auto wrapped = recorder.wrap(std::move(inner));
+                  [&sources, &startupTrace](std::unique_ptr<eng::backend::Backend> inner) {
+                      auto wrapped = sources.wrap(std::move(inner));
                       if (!startupTrace) return wrapped;
                       return startupTrace->wrap(std::move(wrapped));
                   });
@@ -132,6 +135,7 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "cubetumble: %s; run with --offscreen to play without a window\n",
                          eng::View::lastOpenError().c_str());
         }
+        if (options.printStateHash) std::printf("state-hash %016" PRIx64 "\n", lastStateHash);
         if (!finishInput(options, recorder) && status == 0) status = 1;
         applicationOwner().reset();
     }

@@ -19,6 +19,7 @@
 #include "page/PageLifecycle.h"
 #include "platform/Log.h"
 #include "player/AutoPlayer.h"
+#include "replay/InputSources.h"
 #include "replay/Recorder.h"
 #include "setup/HostSetup.h"
 
@@ -68,6 +69,7 @@ private:
 struct Page {
     cubetumble::LaunchOptions options;
     Recorder recorder;
+    InputSources sources{recorder};
     std::unique_ptr<AutoPlayer> player;
     std::unique_ptr<AppDelegate> app;
     FrameTimes times;
@@ -144,10 +146,10 @@ extern "C" {
 EMSCRIPTEN_KEEPALIVE void cubetumble_web_start() {
     if (!page || page->app) return;
     page->player = std::make_unique<AutoPlayer>(cubetumble::autoPlayerSettings(page->options));
-    if (page->options.autoplay) page->recorder.setAutoPlayer(page->player.get());
+    if (page->options.autoplay) page->sources.setAutoPlayer(page->player.get());
     cubetumble::configureHost(page->options, kResources,
                               [](std::unique_ptr<eng::backend::Backend> inner) {
-                                  return page->recorder.wrap(std::move(inner));
+                                  return page->sources.wrap(std::move(inner));
                               });
     page->app = std::make_unique<AppDelegate>();
     if (!page->app->launch()) {

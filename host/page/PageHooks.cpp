@@ -11,6 +11,7 @@
 #include "core/Director.h"
 #include "data/GameData.h"
 #include "pieces/BaseBlockGroup.h"
+#include "scene/NodeSearch.h"
 #include "scene/Scene.h"
 #include "screens/GameLayer.h"
 #include "services/QxSoundEngine.h"
@@ -20,13 +21,6 @@ namespace cubetumble {
 namespace {
 
 const char* boolean(bool value) { return value ? "true" : "false"; }
-
-// The game layer when the running scene is the game's, else null.
-GameLayer* runningGame(eng::Scene* scene) {
-    if (!dynamic_cast<GameScene*>(scene)) return nullptr;
-    GameLayer* layer = GameLayer::getInstance();
-    return layer && layer->getParent() ? layer : nullptr;
-}
 
 const char* sceneName(eng::Scene* scene) {
     if (dynamic_cast<MenuScene*>(scene)) return "menu";
@@ -46,27 +40,14 @@ void describePiece(std::ostringstream& out, const GameBoard* board) {
         << ",\"height\":" << piece->getYBlockCount() << '}';
 }
 
-eng::Node* findNamed(eng::Node* node, const std::string& name) {
-    if (!node) return nullptr;
-    if (node->getName() == name) return node;
-    for (eng::Node* child : node->getChildren()) {
-        if (eng::Node* found = findNamed(child, name)) return found;
-    }
-    return nullptr;
-}
-
-// Shown only when it and every parent up to the scene are visible.
-bool isShown(const eng::Node* node) {
-    for (; node; node = node->getParent()) {
-        if (!node->isVisible()) return false;
-    }
-    return true;
+// Hidden nodes are found too: the page test reads whether they are shown.
+eng::Node* findNamed(eng::Node* root, const std::string& name) {
+    return eng::findNamedNode(root, name, eng::HiddenNodes::INCLUDE);
 }
 
 // "name", or "name#tag" for the child of that node with the tag (menu items that
 // have a tag and no name).
 eng::Node* findNode(const std::string& name) {
-    if (name.empty()) return nullptr;  // every unnamed node would match
     eng::Node* scene = eng::Director::getInstance()->getRunningScene();
     std::size_t hash = name.find('#');
     if (hash == std::string::npos) return findNamed(scene, name);
@@ -88,7 +69,7 @@ std::string describeGameState() {
     eng::Director* director = eng::Director::getInstance();
     eng::Scene* scene = director->getRunningScene();
     GameData* data = GameData::getInstance();
-    GameLayer* game = runningGame(scene);
+    GameLayer* game = GameLayer::onStage();
     GameBoard* board = game ? game->getGameBoard() : nullptr;
     std::ostringstream out;
     out << "{\"scene\":\"" << sceneName(scene) << '"' << ",\"mode\":" << data->getGameMode()
@@ -126,7 +107,7 @@ std::string describeNode(const std::string& name) {
         top = std::max(top, corner.y);
     }
     std::ostringstream out;
-    out << "{\"found\":true,\"visible\":" << boolean(isShown(node)) << ",\"x\":" << left
+    out << "{\"found\":true,\"visible\":" << boolean(eng::isShown(node)) << ",\"x\":" << left
         << ",\"y\":" << bottom << ",\"width\":" << right - left << ",\"height\":" << top - bottom
         << '}';
     return out.str();

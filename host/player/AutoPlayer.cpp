@@ -11,6 +11,8 @@
 #include "pieces/BaseBlock.h"
 #include "pieces/BaseBlockGroup.h"
 #include "platform/Log.h"
+#include "replay/StateHash.h"
+#include "scene/NodeSearch.h"
 #include "scene/Scene.h"
 #include "screens/GameLayer.h"
 
@@ -22,13 +24,9 @@ constexpr int kColumns = GameBoard::COLUMNS;
 constexpr int kRows = GameBoard::ROWS;
 constexpr char kLogTag[] = "autoplay";
 
-eng::Node* findNamed(eng::Node* node, const std::string& name) {
-    if (!node || !node->isVisible()) return nullptr;
-    if (node->getName() == name) return node;
-    for (eng::Node* child : node->getChildren()) {
-        if (eng::Node* found = findNamed(child, name)) return found;
-    }
-    return nullptr;
+// What the player can see: hidden buttons and panels are not there for it.
+eng::Node* findNamed(eng::Node* root, const std::string& name) {
+    return eng::findNamedNode(root, name, eng::HiddenNodes::SKIP);
 }
 
 // One report line for a save the player just caused; the kill test reads these.
@@ -39,13 +37,6 @@ void reportSave(const char* what, bool saved) {
     } else {
         eng::platformLog(eng::LogLevel::DEBUG, kLogTag, "%s not saved", what);
     }
-}
-
-GameLayer* gameLayerOn(eng::Scene* scene) {
-    for (eng::Node* child : scene->getChildren()) {
-        if (auto* layer = dynamic_cast<GameLayer*>(child)) return layer;
-    }
-    return nullptr;
 }
 
 Cells cellsOf(BaseBlockGroup* piece) {
@@ -222,17 +213,14 @@ int AutoPlayer::highestColumn(const Grid& grid) {
 std::string AutoPlayer::savedStateLine() {
     GameData* data = GameData::getInstance();
     int cells = 0;
-    std::uint64_t hash = 14695981039346656037ull;  // FNV-1a over every cell's colour
     for (const auto& row : data->levelBoardData) {
-        for (int cell : row) {
-            if (cell >= 0) ++cells;
-            hash = (hash ^ static_cast<std::uint8_t>(cell + 1)) * 1099511628211ull;
-        }
+        for (int cell : row) cells += cell >= 0 ? 1 : 0;
     }
     std::string line = "cells=" + std::to_string(cells);
     if (cells > 0) {
         char board[17];
-        std::snprintf(board, sizeof board, "%016llx", static_cast<unsigned long long>(hash));
+        std::snprintf(board, sizeof board, "%016llx",
+                      static_cast<unsigned long long>(savedBoardHash(*data)));
         line += " mode=" + std::to_string(data->getGameMode()) +
                 " score=" + std::to_string(data->getLevelScore()) +
                 " rows=" + std::to_string(data->getLevelRemoveRowCount()) +
@@ -269,7 +257,7 @@ void AutoPlayer::planFrame() {
     if (tapWhenSettled("continueButton", findNamed(scene, "continueButton"), kSettleFrames)) {
         return;
     }
-    if (GameLayer* layer = gameLayerOn(scene)) {
+    if (GameLayer* layer = GameLayer::onStage()) {
         play(layer);
         return;
     }

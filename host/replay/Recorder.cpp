@@ -6,12 +6,7 @@
 #include <sstream>
 #include <system_error>
 
-#include "board/GameBoard.h"
-#include "core/Director.h"
 #include "data/GameData.h"
-#include "player/AutoPlayer.h"
-#include "scene/Scene.h"
-#include "screens/GameLayer.h"
 
 namespace {
 using Type = eng::backend::InputEvent::Type;
@@ -51,38 +46,6 @@ bool typeNamed(const std::string& name, Type& type) {
     return false;
 }
 
-// Forwards every service to the machine's backend, except input, which the recorder owns.
-class RecordingBackend : public eng::backend::Backend {
-public:
-    RecordingBackend(std::unique_ptr<Backend> inner, Recorder& host)
-        : inner_(std::move(inner)), host_(host) {}
-    eng::backend::RenderDevice& render() override { return inner_->render(); }
-    eng::backend::ImageCodec& images() override { return inner_->images(); }
-    eng::backend::TextRasterizer& text() override { return inner_->text(); }
-    eng::backend::AudioDevice& audio() override { return inner_->audio(); }
-    eng::backend::Host& host() override { return host_; }
-
-private:
-    std::unique_ptr<Backend> inner_;
-    Recorder& host_;
-};
-
-void mix(std::uint64_t& hash, std::int64_t value) {
-    for (int i = 0; i < 8; ++i) {
-        hash ^= static_cast<std::uint64_t>(value >> (8 * i)) & 0xffu;
-        hash *= 1099511628211ull;
-    }
-}
-
-GameBoard* boardOnStage() {
-    eng::Director* director = eng::Director::getInstance();
-    eng::Scene* scene = director->getRunningScene();
-    if (!scene) return nullptr;
-    for (eng::Node* child : scene->getChildren()) {
-        if (auto* layer = dynamic_cast<GameLayer*>(child)) return layer->getGameBoard();
-    }
-    return nullptr;
-}
 }  // namespace
 
 bool Recorder::parse(const std::string& text, Script& script, std::string& error) {
@@ -196,75 +159,18 @@ bool Recorder::save(const std::string& path, const Script& script, std::string& 
     return true;
 }
 
-std::uint64_t Recorder::stateHash() {
-    std::uint64_t hash = 14695981039346656037ull;
-    if (GameBoard* board = boardOnStage()) {
-        for (const auto& [key, block] : board->getBoardBlocks()) {
-            if (block) mix(hash, key);
-        }
-        mix(hash, board->getGameState());
-    }
-    GameData* data = GameData::getInstance();
-    mix(hash, data->getLevelScore());
-    mix(hash, data->getLevelRemoveRowCount());
-    mix(hash, data->getPlayerLevel());
-    return hash;
-}
-
-std::unique_ptr<eng::backend::Backend> Recorder::wrap(
-    std::unique_ptr<eng::backend::Backend> inner) {
-    inner_ = &inner->host();
-    return std::make_unique<RecordingBackend>(std::move(inner), *this);
-}
-
 void Recorder::setReplay(Script script) {
     replay_ = std::move(script);
     replaying_ = true;
     cursor_ = 0;
 }
 
-bool Recorder::open(const eng::backend::WindowOptions& options, std::string& error) {
-    return inner_->open(options, error);
-}
-
-void Recorder::close() { inner_->close(); }
-
-double Recorder::nowSeconds() { return inner_->nowSeconds(); }
-
-void Recorder::sleepSeconds(double seconds) { inner_->sleepSeconds(seconds); }
-
-bool Recorder::askYesNo(const std::string& title, const std::string& question) {
-    return inner_->askYesNo(title, question);
-}
-
-bool Recorder::pollEvent(eng::backend::InputEvent& event) {
-    const unsigned long frame = eng::Director::getInstance()->getTotalFrames();
-    if (frame != lastFrame_) {
-        lastFrame_ = frame;
-        lastHash_ = stateHash();
-    }
-    eng::backend::InputEvent live;
-    while (inner_->pollEvent(live)) {
-        // A replay ignores the player, but closing the window still closes it.
-        if (!replaying_ || live.type == Type::QUIT) return hand(live, frame, event);
-    }
-    if (replaying_ && cursor_ < replay_.events.size() && replay_.events[cursor_].frame <= frame) {
-        return hand(replay_.events[cursor_++].event, frame, event);
-    }
-    eng::backend::InputEvent played;
-    if (player_ && player_->nextEvent(played)) return hand(played, frame, event);
-    return false;
-}
-
-bool Recorder::waitEvent(double timeoutSeconds) {
-    if (recording_ || player_) return false;
-    if (replaying_ && cursor_ < replay_.events.size()) return false;
-    return inner_->waitEvent(timeoutSeconds);
-}
-
-bool Recorder::hand(const eng::backend::InputEvent& event, unsigned long frame,
-                    eng::backend::InputEvent& out) {
-    handled_.push_back({frame, event});
-    out = event;
+bool Recorder::nextReplayed(unsigned long frame, eng::backend::InputEvent& event) {
+    if (!replayPending() || replay_.events[cursor_].frame > frame) return false;
+    event = replay_.events[cursor_++].event;
     return true;
+}
+
+void Recorder::record(unsigned long frame, const eng::backend::InputEvent& event) {
+    handled_.push_back({frame, event});
 }

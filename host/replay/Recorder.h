@@ -1,24 +1,18 @@
 #pragma once
-// Recorder: the host's input as the game sees it, for --record, --replay and
-// --autoplay. It stands between the machine's host and the application: live
-// events pass through (or, while replaying, only the window's close does), a
-// recording's events come in at the frames they were made at, the built-in
-// player's taps follow, and everything handed on is kept for the recording.
-// It also hashes the game's state once a frame, for the determinism checks.
+// Recorder: --record and --replay. It keeps every input event the game was handed,
+// with the frame it came at, and gives a recording's events back at their frames.
+// Where the events come from is InputSources' business; this only keeps and gives.
 //
 // A recording is text: "cubetumble-replay 1", "seed N", an optional "mode M",
 // then one line per event: "<frame> <type> <id> <x> <y> <key>".
 
-#include <cstdint>
-#include <memory>
+#include <cstddef>
 #include <string>
 #include <vector>
 
 #include "backend/Backend.h"
 
-class AutoPlayer;
-
-class Recorder : public eng::backend::Host {
+class Recorder {
 public:
     struct Entry {
         unsigned long frame = 0;  // Director::getTotalFrames() when it was handled
@@ -36,43 +30,23 @@ public:
     static bool load(const std::string& path, Script& script, std::string& error);
     // Writes beside path and renames over it, so a failed write keeps the old file.
     static bool save(const std::string& path, const Script& script, std::string& error);
-    // FNV-1a over the settled cells of the game on stage, the score, rows and level.
-    static std::uint64_t stateHash();
 
-    // Wraps inner so that its host is this recorder; the recorder must outlive the result.
-    std::unique_ptr<eng::backend::Backend> wrap(std::unique_ptr<eng::backend::Backend> inner);
-    // Replays script's events instead of live input (the window's close still passes).
+    // From now on, the events of script are the game's input instead of live input.
     void setReplay(Script script);
-    // Asks player (not owned, may be null) for events after the live ones each frame.
-    void setAutoPlayer(AutoPlayer* player) { player_ = player; }
-    // While recording, input is numbered by frame, so the loop must not sleep between frames.
-    void setRecording(bool recording) { recording_ = recording; }
+    bool replaying() const { return replaying_; }
+    // Whether the replay still has events to give.
+    bool replayPending() const { return replaying_ && cursor_ < replay_.events.size(); }
+    // The next replayed event due at frame (made at that frame or before); false when none.
+    bool nextReplayed(unsigned long frame, eng::backend::InputEvent& event);
+
+    // Keeps event as handed to the game at frame.
+    void record(unsigned long frame, const eng::backend::InputEvent& event);
     // Every event handed to the application, with its frame.
     const std::vector<Entry>& handled() const { return handled_; }
-    // The hash as the last frame left the game.
-    std::uint64_t lastStateHash() const { return lastHash_; }
-
-    bool open(const eng::backend::WindowOptions& options, std::string& error) override;
-    void close() override;
-    bool pollEvent(eng::backend::InputEvent& event) override;
-    double nowSeconds() override;
-    void sleepSeconds(double seconds) override;
-    // Waits in the inner host only when input comes from there alone: a recording, the
-    // built-in player or a replay with events still to come counts input by frames.
-    bool waitEvent(double timeoutSeconds) override;
-    bool askYesNo(const std::string& title, const std::string& question) override;
 
 private:
-    bool hand(const eng::backend::InputEvent& event, unsigned long frame,
-              eng::backend::InputEvent& out);
-
-    eng::backend::Host* inner_ = nullptr;
-    AutoPlayer* player_ = nullptr;
     bool replaying_ = false;
-    bool recording_ = false;
     Script replay_;
     std::size_t cursor_ = 0;
     std::vector<Entry> handled_;
-    unsigned long lastFrame_ = ~0UL;
-    std::uint64_t lastHash_ = 0;
 };

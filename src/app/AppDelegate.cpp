@@ -25,17 +25,6 @@ bool hostIsRegistered(const char* classPath) {
     eng::HostCalls::releaseLocalRef(info);
     return true;
 }
-
-// The game screen on stage, if any. Asking GameLayer::getInstance() would make a new one
-// when the player has just left for the menu and the old scene is still on stage.
-GameLayer* runningGameLayer() {
-    eng::Scene* scene = eng::Director::getInstance()->getRunningScene();
-    if (!scene) return nullptr;
-    for (eng::Node* child : scene->getChildren()) {
-        if (auto* layer = dynamic_cast<GameLayer*>(child)) return layer;
-    }
-    return nullptr;
-}
 }  // namespace
 
 AppDelegate::~AppDelegate() { eng::AudioEngine::end(); }
@@ -82,7 +71,7 @@ void AppDelegate::applicationWillEnterForeground() {
 
 void AppDelegate::applicationWillTerminate() {
     if (!GameData::getInstance()->getIsInGame()) return;
-    GameLayer* layer = runningGameLayer();
+    GameLayer* layer = GameLayer::onStage();
     GameBoard* board = layer ? layer->getGameBoard() : nullptr;
     if (board && board->getGameState() == GAME_STATE_PLAYING) layer->pauseGame();
 }

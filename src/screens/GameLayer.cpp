@@ -90,6 +90,15 @@ GameLayer* GameLayer::getInstance() {
 
 void GameLayer::releaseInstance() { eng::releaseAndNull(instance); }
 
+GameLayer* GameLayer::onStage() {
+    eng::Scene* scene = eng::Director::getInstance()->getRunningScene();
+    if (!scene) return nullptr;
+    for (eng::Node* child : scene->getChildren()) {
+        if (auto* layer = dynamic_cast<GameLayer*>(child)) return layer;
+    }
+    return nullptr;
+}
+
 GameLayer* GameLayer::create() { return eng::createAutoreleased(new GameLayer()); }
 
 void GameLayer::setSeedOverride(std::optional<unsigned> seed) { seedOverride = seed; }

@@ -38,6 +38,9 @@ public:
     static GameLayer* getInstance();
     // Drops the instance's reference; the layer lives on while the scene graph holds it.
     static void releaseInstance();
+    // The game screen shown by the running scene, or nullptr. Never makes one, unlike
+    // getInstance(), which would build a new screen while the menu replaces a game.
+    static GameLayer* onStage();
     // Autoreleased, or nullptr.
     static GameLayer* create();
     // The seed every later game screen gives the C library's generator instead of the clock

@@ -1,0 +1,74 @@
+#include "replay/InputSources.h"
+
+#include "core/Director.h"
+#include "player/AutoPlayer.h"
+#include "replay/Recorder.h"
+
+namespace {
+using Type = eng::backend::InputEvent::Type;
+
+// Forwards every service to the machine's backend, except input, which InputSources owns.
+class SourcedBackend : public eng::backend::Backend {
+public:
+    SourcedBackend(std::unique_ptr<Backend> inner, InputSources& host)
+        : inner_(std::move(inner)), host_(host) {}
+    eng::backend::RenderDevice& render() override { return inner_->render(); }
+    eng::backend::ImageCodec& images() override { return inner_->images(); }
+    eng::backend::TextRasterizer& text() override { return inner_->text(); }
+    eng::backend::AudioDevice& audio() override { return inner_->audio(); }
+    eng::backend::Host& host() override { return host_; }
+
+private:
+    std::unique_ptr<Backend> inner_;
+    InputSources& host_;
+};
+}  // namespace
+
+std::unique_ptr<eng::backend::Backend> InputSources::wrap(
+    std::unique_ptr<eng::backend::Backend> inner) {
+    inner_ = &inner->host();
+    return std::make_unique<SourcedBackend>(std::move(inner), *this);
+}
+
+bool InputSources::open(const eng::backend::WindowOptions& options, std::string& error) {
+    return inner_->open(options, error);
+}
+
+void InputSources::close() { inner_->close(); }
+
+double InputSources::nowSeconds() { return inner_->nowSeconds(); }
+
+void InputSources::sleepSeconds(double seconds) { inner_->sleepSeconds(seconds); }
+
+bool InputSources::askYesNo(const std::string& title, const std::string& question) {
+    return inner_->askYesNo(title, question);
+}
+
+bool InputSources::pollEvent(eng::backend::InputEvent& event) {
+    const unsigned long frame = eng::Director::getInstance()->getTotalFrames();
+    if (frame != lastFrame_) {
+        lastFrame_ = frame;
+        if (frameHook_) frameHook_();
+    }
+    eng::backend::InputEvent live;
+    while (inner_->pollEvent(live)) {
+        // A replay ignores the player, but closing the window still closes it.
+        if (!recorder_.replaying() || live.type == Type::QUIT) return hand(live, frame, event);
+    }
+    eng::backend::InputEvent next;
+    if (recorder_.nextReplayed(frame, next)) return hand(next, frame, event);
+    if (player_ && player_->nextEvent(next)) return hand(next, frame, event);
+    return false;
+}
+
+bool InputSources::waitEvent(double timeoutSeconds) {
+    if (recording_ || player_ || recorder_.replayPending()) return false;
+    return inner_->waitEvent(timeoutSeconds);
+}
+
+bool InputSources::hand(const eng::backend::InputEvent& event, unsigned long frame,
+                        eng::backend::InputEvent& out) {
+    recorder_.record(frame, event);
+    out = event;
+    return true;
+}

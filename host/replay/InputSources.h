@@ -1,0 +1,51 @@
+#pragma once
+// InputSources: the host the game sees. It stands between the machine's host and
+// the application and decides where each frame's input comes from: live events
+// first (while replaying, only the window's close), then the recording's events due
+// at this frame, then the built-in player's taps. Each event handed on is given to
+// the recorder, and a hook runs once at the start of every frame's input.
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "backend/Backend.h"
+
+class AutoPlayer;
+class Recorder;
+
+class InputSources : public eng::backend::Host {
+public:
+    // recorder (not owned) must outlive this.
+    explicit InputSources(Recorder& recorder) : recorder_(recorder) {}
+
+    // Wraps inner so that its host is this one; this must outlive the result.
+    std::unique_ptr<eng::backend::Backend> wrap(std::unique_ptr<eng::backend::Backend> inner);
+    // Asks player (not owned, may be null) for events after the others each frame.
+    void setAutoPlayer(AutoPlayer* player) { player_ = player; }
+    // While recording, input is numbered by frame, so the loop must not sleep between frames.
+    void setRecording(bool recording) { recording_ = recording; }
+    // Runs at the first poll of each frame, before any of its input (the state hash).
+    void setFrameHook(std::function<void()> hook) { frameHook_ = std::move(hook); }
+
+    bool open(const eng::backend::WindowOptions& options, std::string& error) override;
+    void close() override;
+    bool pollEvent(eng::backend::InputEvent& event) override;
+    double nowSeconds() override;
+    void sleepSeconds(double seconds) override;
+    // Waits in the inner host only when input comes from there alone: a recording, the
+    // built-in player or a replay with events still to come counts input by frames.
+    bool waitEvent(double timeoutSeconds) override;
+    bool askYesNo(const std::string& title, const std::string& question) override;
+
+private:
+    bool hand(const eng::backend::InputEvent& event, unsigned long frame,
+              eng::backend::InputEvent& out);
+
+    Recorder& recorder_;
+    eng::backend::Host* inner_ = nullptr;
+    AutoPlayer* player_ = nullptr;
+    bool recording_ = false;
+    std::function<void()> frameHook_;
+    unsigned long lastFrame_ = ~0UL;
+};
