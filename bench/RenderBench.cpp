@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "app/AppDelegate.h"
 #include "backend/Backend.h"
 #include "backend/sdl/SdlBackend.h"
 #include "core/Director.h"
@@ -24,8 +25,10 @@ public:
         eng::backend::WindowOptions options;
         options.offscreen = true;
         options.softwareRenderer = true;
+        options.designSize = AppDelegate::kDesignSize;
         std::string error;
         ok_ = eng::backend::Backend::get().host().open(options, error);
+        eng::Director::getInstance()->setWinSize(AppDelegate::kDesignSize);
         scene_ = eng::Scene::create();
         scene_->addChild(eng::LayerColor::create({92, 52, 30, 255}));
         eng::Director::getInstance()->runWithScene(scene_);

@@ -129,7 +129,7 @@ struct InputEvent {
 
 struct WindowOptions {
     std::string title;
-    Size designSize{750, 1334};
+    Size designSize;  // the area the game lays its screens out in, in points; required
     bool offscreen = false;
     // Pixel-exact output for screenshots that tests compare.
     bool softwareRenderer = false;

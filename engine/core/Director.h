@@ -1,7 +1,7 @@
 #pragma once
 // Director: owns the frame. It runs one scene at a time, steps actions and
 // scheduled calls, draws, and drains the autorelease pool at the end of each
-// frame. The window size is always the design size (750 x 1334 by default).
+// frame. The window size is always the design size the game gave the view.
 
 #include <memory>
 
@@ -94,7 +94,7 @@ private:
     Scene* runningScene_ = nullptr;
     Scene* nextScene_ = nullptr;
     View* view_ = nullptr;
-    Size winSize_{750, 1334};
+    Size winSize_;
     Color4B clearColor_{0, 0, 0, 255};
     double animationInterval_ = 1.0 / 60;
     unsigned long totalFrames_ = 0;

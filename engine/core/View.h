@@ -37,7 +37,7 @@ public:
 private:
     View() = default;
     std::string title_;
-    Size designSize_{750, 1334};
+    Size designSize_;  // set by the view; the game gives it
     ResolutionPolicy policy_ = ResolutionPolicy::EXACT_FIT;
     bool offscreen_ = false;
     bool open_ = false;

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "app/AppDelegate.h"
 #include "audio/AudioEngine.h"
 #include "backend/MachineBackend.h"
 #include "core/Director.h"
@@ -85,7 +86,7 @@ void configureHost(const LaunchOptions& options, const std::string& resourcesDir
     if (wrap) backend = wrap(std::move(backend));
     eng::backend::Backend::install(std::move(backend));
     eng::backend::WindowOptions window;
-    window.designSize = eng::Size(750, 1334);
+    window.designSize = AppDelegate::kDesignSize;
     window.offscreen = options.offscreen;
     // Offscreen frames are compared pixel for pixel: the same renderer everywhere.
     window.softwareRenderer = options.offscreen;

@@ -14,8 +14,6 @@
 
 namespace {
 constexpr char kWindowTitle[] = "Cubetumble";
-constexpr float kDesignWidth = 750;
-constexpr float kDesignHeight = 1334;
 
 // Whether some host (an embedding application, a test's stand-in) already answers
 // the bridge; the desktop host must not replace it.
@@ -51,7 +49,7 @@ bool AppDelegate::applicationDidFinishLaunching() {
     }
     director->setDisplayStats(false);
     director->setAnimationInterval(1.0 / 60);
-    director->getView()->setDesignResolutionSize(kDesignWidth, kDesignHeight,
+    director->getView()->setDesignResolutionSize(kDesignSize.width, kDesignSize.height,
                                                  eng::ResolutionPolicy::EXACT_FIT);
     MenuScene* menu = MenuScene::create();
     if (!menu) return false;

@@ -3,17 +3,21 @@
 // resolution, runs the menu first, freezes everything while the application is
 // away, and keeps a game in progress when the window is closed.
 
+#include "base/Types.h"
 #include "core/Application.h"
 
 class AppDelegate : public eng::Application {
 public:
+    // The area, in points, that every screen of the game is laid out in (portrait).
+    static constexpr eng::Size kDesignSize{750, 1334};
+
     // Shuts the audio engine down.
     ~AppDelegate() override;
 
     // 8 bits per colour and alpha, 24 depth, 8 stencil, no multisampling.
     eng::SurfaceAttributes surfaceAttributes() const override;
     // Registers the desktop host (unless a host is there already), opens the view if there
-    // is none, 1/60 s frames at 750x1334 stretched to fit, and runs a new MenuScene.
+    // is none, 1/60 s frames at kDesignSize stretched to fit, and runs a new MenuScene.
     bool applicationDidFinishLaunching() override;
     // Stops the frame loop and pauses all audio; the game itself is not paused.
     void applicationDidEnterBackground() override;

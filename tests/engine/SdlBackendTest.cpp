@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "OffscreenStage.h"
 #include "backend/Backend.h"
 #include "backend/sdl/SdlBackend.h"
 #include "backend/sdl/SdlEvents.h"
@@ -95,6 +96,7 @@ protected:
         eng::backend::WindowOptions options;
         options.offscreen = true;
         options.softwareRenderer = true;
+        options.designSize = testsupport::kStageSize;
         std::string error;
         ASSERT_TRUE(backend_->host().open(options, error)) << error;
     }
@@ -319,6 +321,7 @@ TEST_F(SdlBackendTest, BadTexturesAndClosedHostsDrawNothingAndDoNotCrash) {
     // Reopening hands out new ids; the stale one stays dead.
     eng::backend::WindowOptions options;
     options.offscreen = true;
+    options.designSize = testsupport::kStageSize;
     std::string error;
     ASSERT_TRUE(backend_->host().open(options, error)) << error;
     eng::backend::TextureId fresh = render().createTexture(Image::filled(2, 2, kGreen));
@@ -351,6 +354,7 @@ protected:
         eng::backend::WindowOptions options;
         options.title = "test";
         options.softwareRenderer = true;
+        options.designSize = testsupport::kStageSize;
         return backend_->host().open(options, error);
     }
     std::unique_ptr<eng::backend::Backend> backend_;
@@ -692,6 +696,7 @@ protected:
     SdlEventsTest() {
         context_.windowWidth = 375;
         context_.windowHeight = 667;
+        context_.designSize = testsupport::kStageSize;
     }
     std::optional<InputEvent> feed(const SDL_Event& event) {
         return eng::backend::translateEvent(event, context_);

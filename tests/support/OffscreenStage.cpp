@@ -12,10 +12,13 @@ OffscreenStage::OffscreenStage(eng::Color4B background) {
     eng::backend::WindowOptions options;
     options.offscreen = true;
     options.softwareRenderer = true;
+    options.designSize = kStageSize;
     if (!eng::backend::Backend::get().host().open(options, error_)) {
         if (error_.empty()) error_ = "the offscreen surface did not open";
         return;
     }
+    // As the view does when it opens.
+    eng::Director::getInstance()->setWinSize(kStageSize);
     scene_ = eng::Scene::create();
     scene_->addChild(eng::LayerColor::create(background), -10);
     eng::Director::getInstance()->runWithScene(scene_);

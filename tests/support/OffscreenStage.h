@@ -13,6 +13,10 @@ class Scene;
 
 namespace testsupport {
 
+// What the engine tests draw at: the game's portrait design area, so that positions in
+// them read as on the game's screens.
+inline constexpr eng::Size kStageSize{750, 1334};
+
 class OffscreenStage {
 public:
     // error is empty when the surface opened.

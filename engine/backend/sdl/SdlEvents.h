@@ -16,7 +16,7 @@ namespace eng::backend {
 struct EventContext {
     int windowWidth = 0;  // window coordinates (not pixels)
     int windowHeight = 0;
-    Size designSize{750, 1334};
+    Size designSize;  // from the window options
     bool mouseDown = false;
     bool background = false;
     // Active SDL finger ids; a finger's slot + 1 is its engine touch id.

@@ -17,9 +17,7 @@ namespace {
 // The window never takes more than this share of the usable display height.
 constexpr double kDisplayShare = 0.9;
 
-Size validDesignSize(Size size) {
-    return size.width >= 1 && size.height >= 1 ? size : Size(750, 1334);
-}
+bool isValidDesignSize(Size size) { return size.width >= 1 && size.height >= 1; }
 
 int usableDisplayHeight(int fallback) {
     SDL_Rect usable;
@@ -95,13 +93,17 @@ SdlHost::~SdlHost() { close(); }
 
 bool SdlHost::open(const WindowOptions& options, std::string& error) {
     closeDisplay();
+    if (!isValidDesignSize(options.designSize)) {
+        error = "no design size was given for the window";
+        return false;
+    }
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
     bool opened = options.offscreen ? openOffscreen(options, error) : openWindow(options, error);
     if (!opened) {
         closeDisplay();
         return false;
     }
-    Size design = validDesignSize(options.designSize);
+    Size design = options.designSize;
     render_.attach(renderer_, surface_, window_);
     render_.setDesignSize(design);
     events_ = EventContext{};
@@ -110,7 +112,7 @@ bool SdlHost::open(const WindowOptions& options, std::string& error) {
 }
 
 bool SdlHost::openOffscreen(const WindowOptions& options, std::string& error) {
-    Size design = validDesignSize(options.designSize);
+    Size design = options.designSize;
     surface_ = SDL_CreateRGBSurfaceWithFormat(0, static_cast<int>(std::lround(design.width)),
                                               static_cast<int>(std::lround(design.height)), 32,
                                               SDL_PIXELFORMAT_RGBA32);
@@ -140,7 +142,7 @@ bool SdlHost::openWindow(const WindowOptions& options, std::string& error) {
     // Controllers are a bonus: the game runs without them.
     controllersStarted_ = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
 
-    SDL_Point size = portraitWindowSize(validDesignSize(options.designSize));
+    SDL_Point size = portraitWindowSize(options.designSize);
     window_ =
         SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                          size.x, size.y, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
@@ -177,7 +179,7 @@ bool SdlHost::openSoftwareTarget(const WindowOptions& options) {
     SDL_Surface* shown = SDL_GetWindowSurface(window_);
     if (!shown) return false;
     // In the window's own format, so presenting is one plain stretch.
-    Size design = validDesignSize(options.designSize);
+    Size design = options.designSize;
     surface_ = SDL_CreateRGBSurfaceWithFormat(0, static_cast<int>(std::lround(design.width)),
                                               static_cast<int>(std::lround(design.height)), 32,
                                               shown->format->format);

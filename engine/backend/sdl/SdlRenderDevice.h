@@ -77,7 +77,7 @@ private:
     SDL_Renderer* renderer_ = nullptr;
     SDL_Surface* surface_ = nullptr;
     SDL_Window* window_ = nullptr;
-    Size designSize_{750, 1334};
+    Size designSize_;  // set by the view; the game gives it
     int outputWidth_ = 0;
     int outputHeight_ = 0;
     std::unordered_map<TextureId, Texture> textures_;

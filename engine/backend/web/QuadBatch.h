@@ -41,7 +41,7 @@ public:
     static std::vector<std::uint16_t> indices(std::size_t quads);
 
 private:
-    Size designSize_{750, 1334};
+    Size designSize_;  // set by the view; the game gives it
     TextureId texture_ = 0;
     std::vector<QuadVertex> vertices_;
 };

@@ -37,7 +37,7 @@ public:
 private:
     InputEvent touchEvent(Phase phase, int touchId, float x, float y) const;
 
-    Size designSize_{750, 1334};
+    Size designSize_;            // set by the view; the game gives it
     std::optional<int> finger_;  // the page's id of the finger followed
     bool mouseDown_ = false;
     bool hidden_ = false;

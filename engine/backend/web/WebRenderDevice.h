@@ -57,7 +57,7 @@ private:
     unsigned indexBuffer_ = 0;
     std::size_t indexQuads_ = 0;
     TextureId white_ = 0;
-    Size designSize_{750, 1334};
+    Size designSize_;  // set by the view; the game gives it
     int outputWidth_ = 0;
     int outputHeight_ = 0;
     std::unordered_map<TextureId, Texture> textures_;

@@ -18,7 +18,7 @@ Module.web.withString = function (text, use) {
 Module.web.input = (function () {
   const PHASE = { began: 0, moved: 1, ended: 2, cancelled: 3 };
   let canvas = null;
-  let design = { width: 750, height: 1334 };
+  let design = { width: 1, height: 1 };  // the game gives its own when the canvas opens
   let listening = [];
 
   function listen(target, type, handler, options) {
