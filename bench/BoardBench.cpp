@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "app/GameServices.h"
 #include "board/GameBoard.h"
 #include "core/Director.h"
 #include "data/GameData.h"
@@ -47,9 +48,7 @@ public:
     ~BoardStage() {
         GameLayer::releaseInstance();
         eng::Director::destroyInstance();
-        BlockGroupFactory::releaseInstance();
-        GameData::releaseInstance();
-        QxSoundEngine::releaseInstance();
+        releaseGameServices();
         eng::UserDefault::destroyInstance();
         eng::FileUtils::destroyInstance();
         std::error_code ignored;

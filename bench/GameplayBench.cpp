@@ -11,6 +11,7 @@
 #include <string>
 
 #include "app/AppDelegate.h"
+#include "app/GameServices.h"
 #include "core/Director.h"
 #include "data/GameData.h"
 #include "player/AutoPlayer.h"
@@ -48,7 +49,7 @@ public:
     ~GameStage() {
         app_.reset();
         cubetumble::shutdownHost();
-        cubetumble::releaseGameServices();
+        releaseGameServices();
         std::error_code ignored;
         if (!dataDir_.empty()) std::filesystem::remove_all(dataDir_, ignored);
     }

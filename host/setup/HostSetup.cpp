@@ -13,19 +13,13 @@
 #include "backend/MachineBackend.h"
 #include "core/Director.h"
 #include "core/View.h"
-#include "data/GameData.h"
 #include "io/AnimationCache.h"
 #include "io/FileUtils.h"
 #include "io/SpriteFrameCache.h"
 #include "io/TextureCache.h"
 #include "io/UserDefault.h"
-#include "pieces/BlockGroupFactory.h"
 #include "platform/Device.h"
 #include "screens/GameLayer.h"
-#include "services/QxAnimationManager.h"
-#include "services/QxSoundEngine.h"
-#include "services/QxTextManager.h"
-#include "services/QxTextureManager.h"
 
 namespace cubetumble {
 
@@ -113,17 +107,6 @@ void shutdownHost() {
     GameLayer::setSeedOverride(std::nullopt);
     eng::backend::Backend::get().host().close();
     eng::backend::Backend::install(nullptr);
-}
-
-void releaseGameServices() {
-    GameLayer::releaseInstance();
-    GameLayer::setSeedOverride(std::nullopt);
-    GameData::releaseInstance();
-    QxSoundEngine::releaseInstance();
-    QxTextManager::releaseInstance();
-    QxTextureManager::releaseInstance();
-    QxAnimationManager::releaseInstance();
-    BlockGroupFactory::releaseInstance();
 }
 
 }  // namespace cubetumble

@@ -36,12 +36,8 @@ using BackendWrap =
 void configureHost(const LaunchOptions& options, const std::string& resourcesDir,
                    const BackendWrap& wrap = nullptr);
 
-// Ends everything configureHost started: the director, caches, store, backend.
+// Ends everything configureHost started: the director, caches, store, backend. The
+// game's own services are releaseGameServices()'s (app/GameServices.h).
 void shutdownHost();
-
-// Lets every game service go (game data, sound, texts, textures, animations,
-// the piece factory, the game screen), so the next use starts afresh from the
-// store: what a new process would see. The executable never needs it.
-void releaseGameServices();
 
 }  // namespace cubetumble

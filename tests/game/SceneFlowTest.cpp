@@ -57,18 +57,8 @@ protected:
         return *driver_;
     }
 
-    // Ends the "process": its scenes, then every service it made.
-    void quit() {
-        if (!driver_) return;
-        GameLayer::releaseInstance();
-        driver_.reset();
-        GameData::releaseInstance();
-        QxSoundEngine::releaseInstance();
-        QxTextureManager::releaseInstance();
-        QxTextManager::releaseInstance();
-        QxAnimationManager::releaseInstance();
-        BlockGroupFactory::releaseInstance();
-    }
+    // Ends the "process": the driver lets its scenes go, then every service it made.
+    void quit() { driver_.reset(); }
 
     // What the mode choice does: a new game scene replaces the menu.
     void enterGame(GAME_MODE mode = GAME_MODE_CLASSIC) { driver_->enterGame(mode); }

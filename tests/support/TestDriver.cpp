@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "app/GameScene.h"
+#include "app/GameServices.h"
 #include "cli/CommandLine.h"
 #include "core/Director.h"
 #include "scene/Node.h"
@@ -71,7 +72,7 @@ TestDriver::~TestDriver() {
     GameLayer::releaseInstance();
     cubetumble::shutdownHost();
     app_.reset();
-    cubetumble::releaseGameServices();
+    releaseGameServices();
     unsetenv("CUBETUMBLE_DATA_DIR");
     if (ownsDataDir_) removeTree(dataDir_);
 }
