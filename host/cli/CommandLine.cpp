@@ -2,44 +2,163 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cmath>
 #include <cstdlib>
-#include <limits>
 
 #include "platform/Device.h"
 
 namespace cubetumble {
 
 namespace {
-// long long throughout: long is 32 bits in the browser build, too small for a seed.
-template <typename Integer>
-bool parseCount(const std::string& text, long long max, Integer& out) {
+constexpr const char* kStyleNames[] = {"best", "careless"};
+constexpr long long kIntMax = INT_MAX;
+constexpr long long kSecondsInADay = 86400;
+
+using L = LaunchOptions;
+const OptionSpec kOptions[] = {
+    {"--offscreen",
+     nullptr,
+     ValueKind::FLAG,
+     0,
+     0,
+     {},
+     "render into memory, without a window",
+     &L::offscreen},
+    {"--frames", "N", ValueKind::COUNT, 0, kIntMax, {}, "quit after N frames", &L::frames},
+    {"--fast",
+     nullptr,
+     ValueKind::FLAG,
+     0,
+     0,
+     {},
+     "run frames back to back instead of in real time",
+     &L::fast},
+    {"--screenshot",
+     "F.png",
+     ValueKind::PNG_FILE,
+     0,
+     0,
+     {},
+     "write the last frame to F.png",
+     &L::screenshot},
+    {"--data-dir",
+     "DIR",
+     ValueKind::FOLDER,
+     0,
+     0,
+     {},
+     "keep saved games and settings in DIR\n($CUBETUMBLE_DATA_DIR wins when set)",
+     &L::dataDir},
+    {"--lang",
+     "CODE",
+     ValueKind::LANGUAGE,
+     0,
+     0,
+     {},
+     "language: en, zh, fr, ru, ko or ja (a region such as\nzh_CN may follow; other languages "
+     "read English)",
+     &L::lang},
+    // long long throughout: long is 32 bits in the browser build, too small for a seed.
+    {"--seed",
+     "N",
+     ValueKind::COUNT,
+     0,
+     UINT_MAX,
+     {},
+     "seed the random generator with N",
+     &L::seed},
+    {"--autoplay",
+     nullptr,
+     ValueKind::FLAG,
+     0,
+     0,
+     {},
+     "let the built-in player play",
+     &L::autoplay},
+    {"--mode", "NAME", ValueKind::CHOICE, 0, 0, kModeNames,
+     "the mode it picks: classic, grow, move or expend", &L::autoplayMode},
+    {"--autoplay-style", "S", ValueKind::CHOICE, 0, 0, kStyleNames,
+     "best (the default) or careless: random drops, short games", &L::autoplayCareless, true},
+    {"--autoplay-pause-every",
+     "SECONDS",
+     ValueKind::SECONDS,
+     0,
+     kSecondsInADay,
+     {},
+     "it pauses (which saves) every SECONDS of play, resuming\nabout a second later",
+     &L::autoplayPauseFrames,
+     true},
+    {"--games",
+     "N",
+     ValueKind::COUNT,
+     1,
+     kIntMax,
+     {},
+     "quit once N games have ended (game-over panel closed)",
+     &L::games},
+    {"--verbose",
+     nullptr,
+     ValueKind::FLAG,
+     0,
+     0,
+     {},
+     "debug lines on stderr, the built-in player's reports too",
+     &L::verbose},
+    {"--record",
+     "FILE",
+     ValueKind::FILE,
+     0,
+     0,
+     {},
+     "write every input event to FILE at exit",
+     &L::recordPath},
+    {"--replay",
+     "FILE",
+     ValueKind::FILE,
+     0,
+     0,
+     {},
+     "play the input recorded in FILE (use a fresh --data-dir)",
+     &L::replayPath},
+    {"--print-state-hash",
+     nullptr,
+     ValueKind::FLAG,
+     0,
+     0,
+     {},
+     "print the game state's hash at exit",
+     &L::printStateHash},
+    {"--help", nullptr, ValueKind::HELP, 0, 0, {}, "show this help"},
+    {"--version", nullptr, ValueKind::VERSION, 0, 0, {}, "show the version"},
+};
+
+const OptionSpec* optionNamed(const std::string& name) {
+    const std::string wanted = name == "-h" ? "--help" : name;
+    for (const OptionSpec& option : kOptions) {
+        if (wanted == option.name) return &option;
+    }
+    return nullptr;
+}
+
+bool parseWhole(const std::string& text, long long& value) {
     if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos) return false;
     errno = 0;
     char* end = nullptr;
-    long long value = std::strtoll(text.c_str(), &end, 10);
-    if (errno != 0 || *end != '\0' || value > max) return false;
-    out = static_cast<Integer>(value);
-    return true;
-}
-
-// The mode names of --mode, in GAME_MODE order.
-int modeNamed(const std::string& name) {
-    const char* const names[] = {"classic", "grow", "move", "expend"};
-    for (int i = 0; i < 4; ++i) {
-        if (name == names[i]) return i;
-    }
-    return -1;
+    value = std::strtoll(text.c_str(), &end, 10);
+    return errno == 0 && *end == '\0';
 }
 
 // Game seconds as frames at 60 per second: a positive decimal number, at least one frame.
-bool parseSecondsAsFrames(const std::string& text, int& frames) {
+bool parseSecondsAsFrames(const std::string& text, long long maximum, long long& frames) {
     if (text.empty() || text.find_first_not_of("0123456789.") != std::string::npos) return false;
     char* end = nullptr;
     errno = 0;
     const double seconds = std::strtod(text.c_str(), &end);
-    if (errno != 0 || *end != '\0' || !(seconds > 0) || seconds > 86400) return false;
-    frames = std::max(1, static_cast<int>(std::lround(seconds * 60)));
+    if (errno != 0 || *end != '\0' || !(seconds > 0) || seconds > static_cast<double>(maximum)) {
+        return false;
+    }
+    frames = std::max(1LL, std::llround(seconds * 60));
     return true;
 }
 
@@ -47,147 +166,158 @@ bool endsWith(const std::string& text, const std::string& suffix) {
     return text.size() >= suffix.size() &&
            text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
 }
+
+std::string listOf(std::span<const char* const> words) {
+    std::string list;
+    for (std::size_t i = 0; i < words.size(); ++i) {
+        if (i > 0) list += i + 1 == words.size() ? " or " : ", ";
+        list += words[i];
+    }
+    return list;
+}
+
+// What the option wants, for its error message: "a whole number from 0 to 9".
+std::string wanted(const OptionSpec& option) {
+    switch (option.kind) {
+        case ValueKind::COUNT:
+            return "a whole number from " + std::to_string(option.minimum) + " to " +
+                   std::to_string(option.maximum);
+        case ValueKind::SECONDS:
+            return "a number of seconds above 0, at most " + std::to_string(option.maximum);
+        case ValueKind::CHOICE: return listOf(option.choices);
+        case ValueKind::PNG_FILE: return "a file name ending in .png";
+        case ValueKind::FOLDER: return "a folder";
+        case ValueKind::FILE: return "a file name";
+        case ValueKind::LANGUAGE: return "a language code such as en, ko or pt_BR";
+        case ValueKind::HELP:
+        case ValueKind::VERSION:
+        case ValueKind::FLAG: break;
+    }
+    return "no value";
+}
+
+// Reads text as option's value: the number it stands for in number, the text itself
+// for the kinds that keep it. False when it is not a value of the option's kind.
+bool readValue(const OptionSpec& option, const std::string& text, long long& number) {
+    switch (option.kind) {
+        case ValueKind::COUNT:
+            return parseWhole(text, number) && number >= option.minimum && number <= option.maximum;
+        case ValueKind::SECONDS: return parseSecondsAsFrames(text, option.maximum, number);
+        case ValueKind::CHOICE: {
+            auto found = std::find(option.choices.begin(), option.choices.end(), text);
+            number = found - option.choices.begin();
+            return found != option.choices.end();
+        }
+        case ValueKind::PNG_FILE: return endsWith(text, ".png");
+        case ValueKind::FOLDER: return !text.empty();
+        case ValueKind::FILE: return true;
+        case ValueKind::LANGUAGE: {
+            // Any well-formed code is taken: one without texts of its own reads English,
+            // as the device language does. Only malformed values are refused.
+            eng::LanguageType ignored;
+            return eng::Device::parseLanguage(text, ignored);
+        }
+        case ValueKind::HELP:
+        case ValueKind::VERSION:
+        case ValueKind::FLAG: break;
+    }
+    return false;
+}
+
+// Stores what was read in the option's field; the kind fits the field by the table.
+void store(const OptionSpec& option, const std::string& text, long long number,
+           LaunchOptions& options) {
+    std::visit(
+        [&](auto member) {
+            using Member = decltype(member);
+            if constexpr (std::is_same_v<Member, bool L::*>) {
+                options.*member = option.kind == ValueKind::FLAG || number != 0;
+            } else if constexpr (std::is_same_v<Member, int L::*>) {
+                options.*member = static_cast<int>(number);
+            } else if constexpr (std::is_same_v<Member, long L::*>) {
+                options.*member = static_cast<long>(number);
+            } else if constexpr (std::is_same_v<Member, std::optional<unsigned> L::*>) {
+                options.*member = static_cast<unsigned>(number);
+            } else if constexpr (std::is_same_v<Member, std::string L::*>) {
+                options.*member = text;
+            }
+        },
+        option.target);
+}
+
+// The checks between options, once every option is read.
+bool consistent(const LaunchOptions& options, bool autoplayTuned, std::string& error) {
+    if (autoplayTuned && !options.autoplay) {
+        error = "--autoplay-style and --autoplay-pause-every tune --autoplay: add --autoplay";
+        return false;
+    }
+    if (!options.replayPath.empty() && (options.autoplay || !options.recordPath.empty())) {
+        error = "--replay plays a recording on its own: not with --autoplay or --record";
+        return false;
+    }
+    return true;
+}
 }  // namespace
+
+int modeNamed(const std::string& name) {
+    auto found = std::find(std::begin(kModeNames), std::end(kModeNames), name);
+    return found == std::end(kModeNames) ? -1 : static_cast<int>(found - std::begin(kModeNames));
+}
+
+std::span<const OptionSpec> commandLineOptions() { return kOptions; }
 
 CommandLineResult parseCommandLine(int argc, const char* const* argv, LaunchOptions& options,
                                    std::string& error) {
     bool autoplayTuned = false;
     for (int i = 1; i < argc; ++i) {
-        std::string arg = argv[i];
-        auto value = [&](std::string& out) {
-            if (i + 1 >= argc) {
-                error = arg + " needs a value";
-                return false;
-            }
-            out = argv[++i];
-            return true;
-        };
-        std::string text;
-        if (arg == "--help" || arg == "-h") return CommandLineResult::HELP;
-        if (arg == "--version") return CommandLineResult::VERSION;
-        if (arg == "--offscreen") {
-            options.offscreen = true;
-        } else if (arg == "--fast") {
-            options.fast = true;
-        } else if (arg == "--frames") {
-            if (!value(text)) return CommandLineResult::ERROR;
-            if (!parseCount(text, std::numeric_limits<int>::max(), options.frames)) {
-                error = "--frames wants a whole number of frames, not '" + text + "'";
-                return CommandLineResult::ERROR;
-            }
-        } else if (arg == "--screenshot") {
-            if (!value(options.screenshot)) return CommandLineResult::ERROR;
-            if (!endsWith(options.screenshot, ".png")) {
-                error = "--screenshot wants a file name ending in .png, not '" +
-                        options.screenshot + "'";
-                return CommandLineResult::ERROR;
-            }
-        } else if (arg == "--data-dir") {
-            if (!value(options.dataDir)) return CommandLineResult::ERROR;
-            if (options.dataDir.empty()) {
-                error = "--data-dir wants a folder";
-                return CommandLineResult::ERROR;
-            }
-        } else if (arg == "--lang") {
-            if (!value(options.lang)) return CommandLineResult::ERROR;
-            // Any well-formed code is taken: one without texts of its own reads English,
-            // as the device language does. Only malformed values are refused.
-            eng::LanguageType ignored;
-            if (!eng::Device::parseLanguage(options.lang, ignored)) {
-                error = "--lang wants a language code such as en, ko or pt_BR, not '" +
-                        options.lang + "'";
-                return CommandLineResult::ERROR;
-            }
-        } else if (arg == "--seed") {
-            if (!value(text)) return CommandLineResult::ERROR;
-            long long seed = 0;
-            if (!parseCount(text, std::numeric_limits<unsigned>::max(), seed)) {
-                error = "--seed wants a whole number from 0 to 4294967295, not '" + text + "'";
-                return CommandLineResult::ERROR;
-            }
-            options.seed = static_cast<unsigned>(seed);
-        } else if (arg == "--autoplay") {
-            options.autoplay = true;
-        } else if (arg == "--mode") {
-            if (!value(text)) return CommandLineResult::ERROR;
-            options.autoplayMode = modeNamed(text);
-            if (options.autoplayMode < 0) {
-                error = "--mode wants classic, grow, move or expend, not '" + text + "'";
-                return CommandLineResult::ERROR;
-            }
-        } else if (arg == "--autoplay-style") {
-            if (!value(text)) return CommandLineResult::ERROR;
-            if (text != "best" && text != "careless") {
-                error = "--autoplay-style wants best or careless, not '" + text + "'";
-                return CommandLineResult::ERROR;
-            }
-            options.autoplayCareless = text == "careless";
-            autoplayTuned = true;
-        } else if (arg == "--autoplay-pause-every") {
-            if (!value(text)) return CommandLineResult::ERROR;
-            if (!parseSecondsAsFrames(text, options.autoplayPauseFrames)) {
-                error =
-                    "--autoplay-pause-every wants a number of seconds above 0, not '" + text + "'";
-                return CommandLineResult::ERROR;
-            }
-            autoplayTuned = true;
-        } else if (arg == "--games") {
-            if (!value(text)) return CommandLineResult::ERROR;
-            if (!parseCount(text, std::numeric_limits<int>::max(), options.games) ||
-                options.games == 0) {
-                error = "--games wants a whole number of games from 1, not '" + text + "'";
-                return CommandLineResult::ERROR;
-            }
-        } else if (arg == "--verbose") {
-            options.verbose = true;
-        } else if (arg == "--record") {
-            if (!value(options.recordPath)) return CommandLineResult::ERROR;
-        } else if (arg == "--replay") {
-            if (!value(options.replayPath)) return CommandLineResult::ERROR;
-        } else if (arg == "--print-state-hash") {
-            options.printStateHash = true;
-        } else {
+        const std::string arg = argv[i];
+        const OptionSpec* option = optionNamed(arg);
+        if (!option) {
             error = "unknown argument '" + arg + "' (see --help)";
             return CommandLineResult::ERROR;
         }
+        if (option->kind == ValueKind::HELP) return CommandLineResult::HELP;
+        if (option->kind == ValueKind::VERSION) return CommandLineResult::VERSION;
+        std::string text;
+        long long number = 0;
+        if (option->valueName) {
+            if (i + 1 >= argc) {
+                error = arg + " needs a value";
+                return CommandLineResult::ERROR;
+            }
+            text = argv[++i];
+            if (!readValue(*option, text, number)) {
+                error = arg + " wants " + wanted(*option) + ", not '" + text + "'";
+                return CommandLineResult::ERROR;
+            }
+        }
+        store(*option, text, number, options);
+        autoplayTuned = autoplayTuned || option->tunesAutoplay;
     }
-    if (autoplayTuned && !options.autoplay) {
-        error = "--autoplay-style and --autoplay-pause-every tune --autoplay: add --autoplay";
-        return CommandLineResult::ERROR;
-    }
-    if (!options.replayPath.empty() && (options.autoplay || !options.recordPath.empty())) {
-        error = "--replay plays a recording on its own: not with --autoplay or --record";
-        return CommandLineResult::ERROR;
-    }
-    return CommandLineResult::RUN;
+    return consistent(options, autoplayTuned, error) ? CommandLineResult::RUN
+                                                     : CommandLineResult::ERROR;
 }
 
 std::string usageText(const std::string& programName) {
-    return "Usage: " + programName +
-           " [options]\n"
-           "Cubetumble, a falling-block puzzle game.\n\n"
-           "  --offscreen         render into memory, without a window\n"
-           "  --frames N          quit after N frames\n"
-           "  --fast              run frames back to back instead of in real time\n"
-           "  --screenshot F.png  write the last frame to F.png\n"
-           "  --data-dir DIR      keep saved games and settings in DIR\n"
-           "                      ($CUBETUMBLE_DATA_DIR wins when set)\n"
-           "  --lang CODE         language: en, zh, fr, ru, ko or ja (a region such as\n"
-           "                      zh_CN may follow; other languages read English)\n"
-           "  --seed N            seed the random generator with N\n"
-           "  --autoplay          let the built-in player play\n"
-           "  --mode NAME         the mode it picks: classic, grow, move or expend\n"
-           "  --autoplay-style S  best (the default) or careless: random drops, short games\n"
-           "  --autoplay-pause-every SECONDS\n"
-           "                      it pauses (which saves) every SECONDS of play, resuming\n"
-           "                      about a second later\n"
-           "  --games N           quit once N games have ended (game-over panel closed)\n"
-           "  --verbose           debug lines on stderr, the built-in player's reports too\n"
-           "  --record FILE       write every input event to FILE at exit\n"
-           "  --replay FILE       play the input recorded in FILE (use a fresh --data-dir)\n"
-           "  --print-state-hash  print the game state's hash at exit\n"
-           "  --help              show this help\n"
-           "  --version           show the version\n";
+    constexpr std::size_t kHelpColumn = 22;
+    std::string text = "Usage: " + programName +
+                       " [options]\n"
+                       "Cubetumble, a falling-block puzzle game.\n\n";
+    for (const OptionSpec& option : kOptions) {
+        std::string left = std::string("  ") + option.name;
+        if (option.valueName) left += std::string(" ") + option.valueName;
+        // A long name has its help on the lines below it.
+        if (left.size() + 2 > kHelpColumn)
+            left += "\n" + std::string(kHelpColumn, ' ');
+        else
+            left.resize(kHelpColumn, ' ');
+        std::string help = option.help;
+        for (std::size_t at = 0; (at = help.find('\n', at)) != std::string::npos; at += 1) {
+            help.insert(at + 1, kHelpColumn, ' ');
+        }
+        text += left + help + "\n";
+    }
+    return text;
 }
 
 }  // namespace cubetumble

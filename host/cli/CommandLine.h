@@ -1,8 +1,12 @@
 #pragma once
-// The desktop executable's command line.
+// The executable's command line. Every option is one row of a table (name, kind of
+// value, range, help, the field it sets); parsing, --help and the error messages
+// all come from that table.
 
 #include <optional>
+#include <span>
 #include <string>
+#include <variant>
 
 namespace cubetumble {
 
@@ -25,11 +29,51 @@ struct LaunchOptions {
     bool printStateHash = false;    // the game state's hash on stdout at exit
 };
 
+// The names of --mode, in GAME_MODE order (classic is 0).
+inline constexpr const char* kModeNames[] = {"classic", "grow", "move", "expend"};
+// The GAME_MODE named name, or -1.
+int modeNamed(const std::string& name);
+
+// What an option's value is, and so how it is read and checked.
+enum class ValueKind {
+    HELP,     // --help: show the usage and stop
+    VERSION,  // --version: show the version and stop
+    FLAG,     // no value: the field becomes true
+    COUNT,    // a whole number from minimum to maximum
+    SECONDS,  // a positive number of seconds up to maximum, kept as frames at 60 a second
+    CHOICE,   // one of choices; the field takes its index (or, a bool, whether it is not the first)
+    PNG_FILE,  // a file name ending in .png
+    FOLDER,    // a folder name, not empty
+    FILE,      // any file name
+    LANGUAGE,  // a language code such as en, ko or pt_BR
+};
+
+// The field of LaunchOptions an option sets.
+using OptionTarget =
+    std::variant<std::monostate, bool LaunchOptions::*, int LaunchOptions::*, long LaunchOptions::*,
+                 std::optional<unsigned> LaunchOptions::*, std::string LaunchOptions::*>;
+
+struct OptionSpec {
+    const char* name;       // "--frames"
+    const char* valueName;  // "N" in the help; nullptr when the option takes no value
+    ValueKind kind;
+    long long minimum = 0;  // COUNT: the range; SECONDS: the upper limit in maximum
+    long long maximum = 0;
+    std::span<const char* const> choices = {};  // CHOICE: the accepted words
+    const char* help = "";                      // lines of the help, '\n' between them
+    OptionTarget target = {};
+    bool tunesAutoplay = false;  // only with --autoplay
+};
+
+// Every option, in the order --help lists them.
+std::span<const OptionSpec> commandLineOptions();
+
 enum class CommandLineResult { RUN, HELP, VERSION, ERROR };
 
 // Parses argv into options; on ERROR, error holds a one-line reason.
 CommandLineResult parseCommandLine(int argc, const char* const* argv, LaunchOptions& options,
                                    std::string& error);
+// The --help text: a usage line, then each option of the table with its help.
 std::string usageText(const std::string& programName);
 
 }  // namespace cubetumble

@@ -396,39 +396,41 @@ void AutoPlayer::replan(GameBoard* board, BaseBlockGroup* piece) {
     step_ = Step::MOVE;
 }
 
+// One tap a frame at most. A step with nothing left to do hands over to the next one in
+// the same frame: a refused turn to the move, a move that has arrived to the drop.
 void AutoPlayer::actOnPiece(GameLayer* layer, GameBoard* board, BaseBlockGroup* piece) {
-    const bool skill = piece->getSkillType() != SKILL_NONE;
-    const std::string shape = shapeKey(piece);
-    switch (step_) {
-        case Step::TURN:
-            if (!lastShape_.empty() && shape == lastShape_) {
-                replan(board, piece);  // the piece refused the turn: play it as it stands
-                break;
+    for (;;) {
+        switch (step_) {
+            case Step::TURN: {
+                const std::string shape = shapeKey(piece);
+                if (!lastShape_.empty() && shape == lastShape_) {
+                    replan(board, piece);  // the piece refused the turn: play it as it stands
+                    continue;
+                }
+                lastShape_ = shape;
+                tap(findNamed(layer, "transformButton"));
+                if (--turnsLeft_ <= 0) step_ = Step::MOVE;
+                return;
             }
-            lastShape_ = shape;
-            tap(findNamed(layer, "transformButton"));
-            if (--turnsLeft_ <= 0) step_ = Step::MOVE;
-            return;
-        case Step::MOVE:
-        case Step::DROP:
-        case Step::SKILL:
-        case Step::WAIT: break;
-    }
-    if (step_ == Step::MOVE) {
-        const int x = piece->getXNum();
-        if (x == targetColumn_ || x == lastX_) {
-            step_ = skill ? Step::SKILL : Step::DROP;  // there, or blocked on the way
-        } else {
-            lastX_ = x;
-            tap(findNamed(layer, x < targetColumn_ ? "rightButton" : "leftButton"));
-            return;
+            case Step::MOVE: {
+                const int x = piece->getXNum();
+                if (x == targetColumn_ || x == lastX_) {  // there, or blocked on the way
+                    step_ = piece->getSkillType() != SKILL_NONE ? Step::SKILL : Step::DROP;
+                    continue;
+                }
+                lastX_ = x;
+                tap(findNamed(layer, x < targetColumn_ ? "rightButton" : "leftButton"));
+                return;
+            }
+            case Step::DROP:
+                tap(findNamed(layer, "downButton"));
+                step_ = Step::WAIT;
+                return;
+            case Step::SKILL:
+                tap(findNamed(layer, "downButton"));
+                if (++skillPresses_ >= kSkillPresses) step_ = Step::WAIT;  // then let it fall
+                return;
+            case Step::WAIT: return;
         }
-    }
-    if (step_ == Step::DROP) {
-        tap(findNamed(layer, "downButton"));
-        step_ = Step::WAIT;
-    } else if (step_ == Step::SKILL) {
-        tap(findNamed(layer, "downButton"));
-        if (++skillPresses_ >= kSkillPresses) step_ = Step::WAIT;  // then let it fall
     }
 }

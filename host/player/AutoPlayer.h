@@ -93,7 +93,14 @@ public:
     static constexpr int kPauseFrames = 60;
 
 private:
-    enum class Step { TURN, MOVE, DROP, SKILL, WAIT };
+    // What the player does next with the falling piece (actOnPiece reads it).
+    enum class Step {
+        TURN,   // tap turn until the planned turns are made (or the piece refuses one)
+        MOVE,   // tap left or right until the planned column (or a wall of cells)
+        DROP,   // tap drop once
+        SKILL,  // tap drop kSkillPresses times (a skill piece acts at each)
+        WAIT,   // nothing until the next piece
+    };
 
     void planFrame();
     void noticePanels(eng::Scene* scene);

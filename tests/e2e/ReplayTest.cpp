@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "TestDriver.h"
+#include "cli/CommandLine.h"
 #include "replay/Recorder.h"
 
 namespace {
@@ -46,8 +47,7 @@ TEST_P(ReplayTest, RecordingReproducesTheGame) {
     testsupport::removeTree(dataDir);
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryMode, ReplayTest,
-                         ::testing::Values("classic", "grow", "move", "expend"));
+INSTANTIATE_TEST_SUITE_P(EveryMode, ReplayTest, ::testing::ValuesIn(cubetumble::kModeNames));
 
 TEST(ReplayFile, FormatRoundTripsExactly) {
     Recorder::Script script;

@@ -111,6 +111,26 @@ TEST(CommandLineTest, RejectsBadArgumentsWithOneLine) {
     }
 }
 
+// The table is the one list: each of its options is in the help with its value's name,
+// and one that wants a value says so when it has none.
+TEST(CommandLineTest, TheHelpAndTheErrorsComeFromTheTable) {
+    const std::string help = cubetumble::usageText("cubetumble");
+    for (const cubetumble::OptionSpec& option : cubetumble::commandLineOptions()) {
+        std::string shown = option.name;
+        if (option.valueName) shown += std::string(" ") + option.valueName;
+        EXPECT_NE(help.find("  " + shown), std::string::npos) << shown;
+        if (!option.valueName) continue;
+        LaunchOptions options;
+        std::string error;
+        EXPECT_EQ(parse({option.name}, options, error), CommandLineResult::ERROR);
+        EXPECT_EQ(error, std::string(option.name) + " needs a value");
+    }
+    for (int mode = 0; mode < 4; ++mode) {
+        EXPECT_EQ(cubetumble::modeNamed(cubetumble::kModeNames[mode]), mode);
+    }
+    EXPECT_EQ(cubetumble::modeNamed("Classic"), -1);
+}
+
 TEST(CommandLineTest, TakesEveryWellFormedLanguageCode) {
     for (const char* code :
          {"en", "zh", "fr", "ru", "ko", "ja", "zh_CN", "pt_BR", "fr-FR", "de", "es_419", "haw"}) {
