@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds the release and sanitizer builds, runs every
-# test in both, a short offscreen run of the game, a short run in a window on a
+# Installs what is missing, checks the C++ formatting, builds the release and
+# sanitizer builds, runs every test in both, a short offscreen run of the game,
+# a build of the game as part of another CMake project, a short run in a window on a
 # virtual display, the browser page played in Chromium and the short form of the
 # reliability checks. Exits non-zero when anything fails.
 set -euo pipefail
@@ -60,6 +61,8 @@ if ((${#failed[@]} == 0)); then
         step "release tests" run_tests release || true
         step "smoke run" smoke_run || true
         step "window smoke run" scripts/xvfb-smoke.sh build/release/cubetumble || true
+        # Another CMake project takes the game in with add_subdirectory.
+        step "embedding check" scripts/check-embedding.sh || true
     fi
     if step "sanitizer build" scripts/build.sh asan; then
         step "sanitizer tests" run_tests asan || true

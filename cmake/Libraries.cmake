@@ -11,6 +11,8 @@ function(cubetumble_libraries left_out_backend)
   list(FILTER ENGINE_SOURCES EXCLUDE REGEX ".*/engine/backend/${left_out_backend}/.*")
   add_library(engine STATIC ${ENGINE_SOURCES})
   target_include_directories(engine PUBLIC ${PROJECT_SOURCE_DIR}/engine)
+  # The headers are C++20: whoever links the engine (or the game) compiles as C++20 too.
+  target_compile_features(engine PUBLIC cxx_std_20)
   target_link_libraries(engine PUBLIC ${ARGN})
 
   # --- the game: what the player sees and plays --------------------------------
