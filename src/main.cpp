@@ -15,6 +15,7 @@
 #include "app/GameEndCounter.h"
 #include "app/HostSetup.h"
 #include "app/Recorder.h"
+#include "app/ResourceLocator.h"
 #include "app/StartupTrace.h"
 #include "core/Director.h"
 #include "core/Scheduler.h"
