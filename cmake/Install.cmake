@@ -11,8 +11,8 @@ set(CUBETUMBLE_MAINTAINER "The Cubetumble developers <maintainers@cubetumble.org
     "Name and address of the package's maintainer")
 set(CUBETUMBLE_RELEASE_DATE 2026-12-24)
 set(CUBETUMBLE_RELEASE_DATE_RFC2822 "Thu, 24 Dec 2026 12:00:00 +0000")
-# bin, not games: a prefix's bin is on every user's PATH (root's, sudo's and ~/.local/bin too),
-# where games is not; CUBETUMBLE_INSTALL_BINDIR=games gives Debian's layout instead.
+# bin by default: a prefix's bin is on every user's PATH (root's, sudo's, ~/.local/bin), where
+# games is not. The Debian package uses games, as Debian's policy asks of a game (11.11).
 set(CUBETUMBLE_INSTALL_BINDIR ${CMAKE_INSTALL_BINDIR} CACHE STRING
     "Where the executable goes under the prefix (bin or games)")
 set(CUBETUMBLE_INSTALL_DATADIR ${CMAKE_INSTALL_DATADIR}/cubetumble)

@@ -17,9 +17,8 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 if(CUBETUMBLE_LINK_SYSTEM_FONT)
   set(CPACK_DEBIAN_PACKAGE_DEPENDS fonts-wqy-zenhei)
 endif()
-# The long description, one paragraph per line of the control file (CPack indents them).
-set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "${CPACK_PACKAGE_DESCRIPTION_SUMMARY}
-Pieces made of square cells drop into a board ten columns wide and
+# The long description; CPack puts the summary above it and indents every line.
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "Pieces made of square cells drop into a board ten columns wide and
 twenty-three rows high: move, turn and drop them to fill rows, which clear
 and score. Four modes: classic; rows of rubble rising from the bottom;
 every row turning one column left after each lock; and eighteen shapes,
