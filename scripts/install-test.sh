@@ -68,6 +68,10 @@ remove_package() {
     fi
 }
 
+# One installing run at a time on this machine: another one's package would look like
+# the user's, and its removal would pull the game from under this run.
+exec 9>/tmp/cubetumble-install-test.lock
+flock -w 600 9 || fail "another install test holds /tmp/cubetumble-install-test.lock"
 reason=$(why_not_install)
 [[ ${1:-} == --destdir ]] && reason="--destdir given"
 if [[ -z $reason ]]; then

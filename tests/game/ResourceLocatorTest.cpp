@@ -19,8 +19,8 @@ namespace fs = std::filesystem;
 
 struct Case {
     const char* name;
-    std::vector<const char*>
-        folders;              // made under the case's root; "prefix/bin" holds the executable
+    // Made under the case's root; "prefix/bin" holds the executable.
+    std::vector<const char*> folders;
     const char* overrideDir;  // relative to the root; "" = not set
     const char* expected;     // relative to the root; "BUILT-IN" = the fallback given
     bool warns;
