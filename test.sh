@@ -2,8 +2,9 @@
 # Installs what is missing, checks the C++ formatting, builds the release and
 # sanitizer builds, runs every test in both, a short offscreen run of the game,
 # a build of the game as part of another CMake project, a short run in a window on a
-# virtual display, the browser page played in Chromium and the short form of the
-# reliability checks. Exits non-zero when anything fails.
+# virtual display, the Debian package installed and run, the browser page played
+# in Chromium and the short form of the reliability checks. Exits non-zero when
+# anything fails.
 set -euo pipefail
 
 cd "$(dirname "${BASH_SOURCE[0]}")"
@@ -35,13 +36,7 @@ run_tests() {
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 
-# A PNG of the design size, 750 x 1334, read from its header.
-is_design_size_png() {
-    local file=$1 header
-    [[ -s $file ]] || return 1
-    header=$(od -An -tx1 -N24 "$file" | tr -d ' \n')
-    [[ ${header:0:16} == 89504e470d0a1a0a && ${header:32:16} == 000002ee00000536 ]]
-}
+source scripts/design-png.sh
 
 smoke_run() {
     local shot=$tmp/smoke.png
@@ -63,6 +58,8 @@ if ((${#failed[@]} == 0)); then
         step "window smoke run" scripts/xvfb-smoke.sh build/release/cubetumble || true
         # Another CMake project takes the game in with add_subdirectory.
         step "embedding check" scripts/check-embedding.sh || true
+        # The .deb and cmake --install: validators, lintian, the installed game's menu.
+        step "install and package" scripts/install-test.sh || true
     fi
     if step "sanitizer build" scripts/build.sh asan; then
         step "sanitizer tests" run_tests asan || true

@@ -21,6 +21,7 @@
 #include "replay/Recorder.h"
 #include "replay/StateHash.h"
 #include "setup/HostSetup.h"
+#include "setup/ResourceLocator.h"
 #include "watch/GameEndCounter.h"
 #include "watch/StartupTrace.h"
 

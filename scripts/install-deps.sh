@@ -16,6 +16,7 @@ packages=(
     strace # the store's system-call order check
     python3 util-linux e2fsprogs # the reliability scripts: prlimit, mount, chattr
     time valgrind hyperfine # the performance scripts
+    file dpkg-dev lintian desktop-file-utils appstream # the Debian package and its checks
 )
 
 for extra in "$@"; do

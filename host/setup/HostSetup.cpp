@@ -5,8 +5,6 @@
 #endif
 
 #include <cstdlib>
-#include <filesystem>
-#include <system_error>
 
 #include "app/AppDelegate.h"
 #include "audio/AudioEngine.h"
@@ -49,16 +47,6 @@ std::string resolveDataDir(const LaunchOptions& options) {
     std::string xdg = envOr("XDG_DATA_HOME", "");
     if (!xdg.empty()) return xdg + "/cubetumble";
     return envOr("HOME", ".") + "/.local/share/cubetumble";
-}
-
-std::string findResourcesDir(const std::string& builtIn) {
-    std::error_code ec;
-    auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-    if (!ec) {
-        auto beside = exe.parent_path() / "resources";
-        if (std::filesystem::is_directory(beside, ec)) return beside.string();
-    }
-    return builtIn;
 }
 
 AutoPlayer::Settings autoPlayerSettings(const LaunchOptions& options) {

@@ -17,9 +17,6 @@ namespace cubetumble {
 // ~/.local/share/cubetumble.
 std::string resolveDataDir(const LaunchOptions& options);
 
-// resources/ beside the executable when it is there, else the build's folder.
-std::string findResourcesDir(const std::string& builtIn);
-
 // The store file inside the data folder.
 std::string storeFileIn(const std::string& dataDir);
 

@@ -1,6 +1,7 @@
 // The generated art: every atlas the game loads parses, holds every frame the
 // screens ask for inside its image, and the board's two layers line up with
-// the cell area. The generator's output is the same on every run.
+// the cell area. The generator's output is the same on every run; it draws the
+// desktop icon at every size.
 
 #include <gtest/gtest.h>
 
@@ -192,5 +193,23 @@ TEST(ArtAssetsTest, GeneratorWritesTheSameBytesEveryRun) {
         EXPECT_TRUE(first == readBytes(fs::path(kResources) / f)) << f << " is stale";
     }
     for (const std::string& d : dirs) fs::remove_all(d);
+}
+
+// The desktop icon at every size of the icon theme: square, a solid tile in the middle and
+// clear corners (the tile is rounded, so the desktop shows around it).
+TEST(ArtAssetsTest, DesktopIconIsDrawnAtEveryThemeSize) {
+    const std::string dir = testsupport::makeTempDir("app-icon");
+    const std::string cmd = std::string("\"") + ARTGEN_EXE + "\" --app-icon \"" + dir + "\"";
+    ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
+    for (int size : {16, 32, 48, 64, 128, 256, 512}) {
+        SCOPED_TRACE(size);
+        eng::backend::Image icon = loadImage(dir + "/" + std::to_string(size) + ".png");
+        ASSERT_EQ(icon.width, size);
+        ASSERT_EQ(icon.height, size);
+        EXPECT_EQ(icon.pixel(size / 2, size / 2).a, 255);
+        EXPECT_EQ(icon.pixel(0, 0).a, 0);
+        EXPECT_EQ(icon.pixel(size - 1, size - 1).a, 0);
+    }
+    fs::remove_all(dir);
 }
 #endif

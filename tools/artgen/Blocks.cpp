@@ -8,42 +8,52 @@
 namespace blocks {
 namespace {
 
-Shape emblem(int index) {
-    const float c = kCell / 2.0f;
+// The emblem of a cell k times the board's size.
+Shape emblem(int index, float k) {
+    const float c = k * kCell / 2.0f;
     switch (index) {
-        case 0: return shapes::circle(c, c, 5);            // dot
-        case 1: return shapes::ring(c, c, 6.5f, 3.5f);     // ring
-        case 2: return shapes::roundRect(c, c, 17, 5, 2);  // bar
-        case 3:                                            // cross
-            return shapes::unite(shapes::roundRect(c, c, 16, 5, 1.5f),
-                                 shapes::roundRect(c, c, 5, 16, 1.5f));
-        case 4: return shapes::polygon({{c, c - 9}, {c + 9, c}, {c, c + 9}, {c - 9, c}});
-        case 5: return shapes::polygon({{c, c - 8}, {c + 9, c + 7}, {c - 9, c + 7}});
-        default: return shapes::roundRect(c, c, 13, 13, 2);  // square
+        case 0: return shapes::circle(c, c, 5 * k);                    // dot
+        case 1: return shapes::ring(c, c, 6.5f * k, 3.5f * k);         // ring
+        case 2: return shapes::roundRect(c, c, 17 * k, 5 * k, 2 * k);  // bar
+        case 3:                                                        // cross
+            return shapes::unite(shapes::roundRect(c, c, 16 * k, 5 * k, 1.5f * k),
+                                 shapes::roundRect(c, c, 5 * k, 16 * k, 1.5f * k));
+        case 4:
+            return shapes::polygon(
+                {{c, c - 9 * k}, {c + 9 * k, c}, {c, c + 9 * k}, {c - 9 * k, c}});
+        case 5:
+            return shapes::polygon(
+                {{c, c - 8 * k}, {c + 9 * k, c + 7 * k}, {c - 9 * k, c + 7 * k}});
+        default: return shapes::roundRect(c, c, 13 * k, 13 * k, 2 * k);  // square
     }
 }
 
 }  // namespace
 
-Image block(int index) {
-    Image img(kCell, kCell);
+Image block(int index, float size) {
+    // Drawn in the board cell's units, times k.
+    const float k = size / kCell;
+    const int pixels = static_cast<int>(size + 0.5f);
+    Image img(pixels, pixels);
     Painter p(img);
     Rgba base = palette::blocks[index];
-    Shape body = shapes::roundRect(21, 21, 41, 41, 6);
+    Shape body = shapes::roundRect(21 * k, 21 * k, 41 * k, 41 * k, 6 * k);
     p.fill(body, shade(base, -0.45f));
-    Shape inner = shapes::offset(body, -1.5f);
+    Shape inner = shapes::offset(body, -1.5f * k);
     p.fill(inner, paints::linear(
-                      {8, 4}, {34, 40},
+                      {8 * k, 4 * k}, {34 * k, 40 * k},
                       {{0.0f, shade(base, 0.28f)}, {0.55f, base}, {1.0f, shade(base, -0.22f)}}));
-    p.bevel(inner, 6, 0.55f, 0.4f);
+    p.bevel(inner, 6 * k, 0.55f, 0.4f);
     // Engraved emblem: a dark inlay with a lit lower edge.
-    Shape e = emblem(index);
-    p.fill(shapes::translate(e, 0, 1), rgb(255, 255, 255, 0.28f));
+    Shape e = emblem(index, k);
+    p.fill(shapes::translate(e, 0, 1 * k), rgb(255, 255, 255, 0.28f));
     p.fill(e, withAlpha(shade(base, -0.5f), 0.55f));
     // Gloss over the upper part.
-    Shape gloss = shapes::intersect(shapes::offset(inner, -3), shapes::ellipse(21, 6, 24, 15));
-    p.fill(gloss, paints::vertical(2, 20, rgb(255, 255, 255, 0.55f), rgb(255, 255, 255, 0.05f)));
-    p.fill(shapes::circle(9, 9, 2.2f), rgb(255, 255, 255, 0.7f));
+    Shape gloss = shapes::intersect(shapes::offset(inner, -3 * k),
+                                    shapes::ellipse(21 * k, 6 * k, 24 * k, 15 * k));
+    p.fill(gloss,
+           paints::vertical(2 * k, 20 * k, rgb(255, 255, 255, 0.55f), rgb(255, 255, 255, 0.05f)));
+    p.fill(shapes::circle(9 * k, 9 * k, 2.2f * k), rgb(255, 255, 255, 0.7f));
     return img;
 }
 

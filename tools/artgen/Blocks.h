@@ -8,8 +8,9 @@ namespace blocks {
 
 constexpr int kCell = 42;
 
-// Cell picture of colour index 0..6 (blue, green, orange, pink, purple, red, yellow).
-Image block(int index);
+// Cell picture of colour index 0..6 (blue, green, orange, pink, purple, red, yellow),
+// size pixels square (the board's cell by default; the desktop icon draws it larger).
+Image block(int index, float size = kCell);
 // Sparkle frame 0..4: a star that grows, then fades.
 Image spark(int frame);
 // The horizontal white-gold glow of a cleared row, brightest in the middle.
