@@ -4,6 +4,7 @@
 // frame. The window size is always the design size (750 x 1334 by default).
 
 #include <memory>
+#include <string>
 
 #include "base/Types.h"
 
@@ -15,6 +16,9 @@ class RenderContext;
 class Scene;
 class Scheduler;
 class View;
+namespace backend {
+class RenderDevice;
+}
 
 class Director {
 public:
@@ -87,6 +91,9 @@ private:
     ~Director();
     void swapScene();
     void shutdown();
+    // Hands the running scene's backdrop picture, softened, to the device the first
+    // time an output with margins shows that scene's picture.
+    void updateBackdrop(backend::RenderDevice& device);
 
     std::unique_ptr<Scheduler> scheduler_;
     std::unique_ptr<ActionManager> actionManager_;
@@ -95,6 +102,7 @@ private:
     Scene* nextScene_ = nullptr;
     View* view_ = nullptr;
     Size winSize_{750, 1334};
+    std::string backdropShown_;  // the picture the device has as its backdrop
     Color4B clearColor_{0, 0, 0, 255};
     double animationInterval_ = 1.0 / 60;
     unsigned long totalFrames_ = 0;

@@ -43,6 +43,21 @@ bool parseSecondsAsFrames(const std::string& text, int& frames) {
     return true;
 }
 
+// --size WxH: two whole numbers of pixels joined by an x, each side kSizeMin to kSizeMax.
+constexpr long long kSizeMin = 16;
+constexpr long long kSizeMax = 8192;
+bool parseSize(const std::string& text, int& width, int& height) {
+    std::size_t x = text.find('x');
+    if (x == std::string::npos) return false;
+    long long w = 0, h = 0;
+    if (!parseCount(text.substr(0, x), kSizeMax, w) || !parseCount(text.substr(x + 1), kSizeMax, h))
+        return false;
+    if (w < kSizeMin || h < kSizeMin) return false;
+    width = static_cast<int>(w);
+    height = static_cast<int>(h);
+    return true;
+}
+
 bool endsWith(const std::string& text, const std::string& suffix) {
     return text.size() >= suffix.size() &&
            text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
@@ -144,6 +159,14 @@ CommandLineResult parseCommandLine(int argc, const char* const* argv, LaunchOpti
             if (!value(options.recordPath)) return CommandLineResult::ERROR;
         } else if (arg == "--replay") {
             if (!value(options.replayPath)) return CommandLineResult::ERROR;
+        } else if (arg == "--size") {
+            if (!value(text)) return CommandLineResult::ERROR;
+            if (!parseSize(text, options.width, options.height)) {
+                error = "--size wants WIDTHxHEIGHT in pixels, each from " +
+                        std::to_string(kSizeMin) + " to " + std::to_string(kSizeMax) +
+                        ", such as 1000x600, not '" + text + "'";
+                return CommandLineResult::ERROR;
+            }
         } else if (arg == "--print-state-hash") {
             options.printStateHash = true;
         } else {
@@ -170,6 +193,8 @@ std::string usageText(const std::string& programName) {
            "  --frames N          quit after N frames\n"
            "  --fast              run frames back to back instead of in real time\n"
            "  --screenshot F.png  write the last frame to F.png\n"
+           "  --size WxH          the window's inner size in pixels; with --offscreen the\n"
+           "                      frame's (default 750x1334)\n"
            "  --data-dir DIR      keep saved games and settings in DIR\n"
            "                      ($CUBETUMBLE_DATA_DIR wins when set)\n"
            "  --lang CODE         language: en, zh, fr, ru, ko or ja (a region such as\n"
