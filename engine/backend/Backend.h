@@ -42,6 +42,9 @@ public:
     // output, centred, drawn as it is (dim or blur it first). Kept by the device until
     // replaced; an empty picture leaves the margins in the clear colour.
     virtual void setBackdrop(const Image& picture) { (void)picture; }
+    // Laid over the backdrop in the margins: the colour layers that cover the whole
+    // design area continued (a panel's dimming). Transparent for none.
+    virtual void setMarginVeil(Color4B veil) { (void)veil; }
     // Whether the output, as it is now, has margins around the design area.
     virtual bool hasMargins() { return false; }
     virtual TextureId createTexture(const Image& image) = 0;

@@ -14,11 +14,14 @@ Letterbox Letterbox::fit(Size design, int outputWidth, int outputHeight) {
     if (box.outputWidth == 0 || box.outputHeight == 0) return box;
     double scale = std::min(box.outputWidth / static_cast<double>(design.width),
                             box.outputHeight / static_cast<double>(design.height));
-    // The long side fills the output exactly; the other is rounded to whole units, so
-    // an output of the design's own shape has no margins at all.
-    box.width = std::clamp(static_cast<int>(std::lround(design.width * scale)), 1, box.outputWidth);
-    box.height =
-        std::clamp(static_cast<int>(std::lround(design.height * scale)), 1, box.outputHeight);
+    // Whole units; a side within one unit of the output's fills it (a window sized to
+    // the design's shape, rounded), so such an output has no hairline margins.
+    auto side = [](double exact, int output) {
+        int rounded = std::clamp(static_cast<int>(std::lround(exact)), 1, output);
+        return output - rounded <= 1 ? output : rounded;
+    };
+    box.width = side(design.width * scale, box.outputWidth);
+    box.height = side(design.height * scale, box.outputHeight);
     box.left = (box.outputWidth - box.width) / 2;
     box.top = (box.outputHeight - box.height) / 2;
     return box;
@@ -38,6 +41,13 @@ Vec2 Letterbox::toDesign(float x, float y) const {
 
 bool Letterbox::contains(float x, float y) const {
     return !empty() && x >= left && x <= left + width && y >= top && y <= top + height;
+}
+
+std::array<OutputRect, 2> Letterbox::margins() const {
+    int right = left + width, bottom = top + height;
+    if (width < outputWidth)
+        return {{{0, 0, left, outputHeight}, {right, 0, outputWidth - right, outputHeight}}};
+    return {{{0, 0, outputWidth, top}, {0, bottom, outputWidth, outputHeight - bottom}}};
 }
 
 CoverRect coverOutput(int pictureWidth, int pictureHeight, int outputWidth, int outputHeight) {

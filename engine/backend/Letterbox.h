@@ -7,9 +7,16 @@
 // Output coordinates have y down from the top-left corner (window points or
 // pixels, whichever the output counts in); design points have y up.
 
+#include <array>
+
 #include "base/Types.h"
 
 namespace eng::backend {
+
+// A rectangle of the output, in whole units, y down.
+struct OutputRect {
+    int left = 0, top = 0, width = 0, height = 0;
+};
 
 struct Letterbox {
     // The design area on the output, in whole output units.
@@ -38,6 +45,9 @@ struct Letterbox {
     Vec2 toDesign(float x, float y) const;
     // Whether an output point falls on the design area (edges included).
     bool contains(float x, float y) const;
+    // The two bands beside the design area (left and right, or above and below);
+    // either may be empty.
+    std::array<OutputRect, 2> margins() const;
 };
 
 // The rectangle, in output units, that a picture of pictureWidth x pictureHeight

@@ -8,6 +8,7 @@
 #include "core/Scheduler.h"
 #include "core/View.h"
 #include "io/FileUtils.h"
+#include "scene/MarginVeil.h"
 #include "scene/RenderContext.h"
 #include "scene/Scene.h"
 
@@ -141,9 +142,11 @@ void Director::setDrawEnabled(bool enabled) {
 }
 
 void Director::updateBackdrop(backend::RenderDevice& device) {
+    if (!device.hasMargins()) return;
+    device.setMarginVeil(marginVeilOf(runningScene_, winSize_));
     const std::string& wanted = runningScene_ ? runningScene_->getBackdropPicture() : "";
-    // Decoding a picture is not free: only for an output that shows margins.
-    if (wanted == backdropShown_ || !device.hasMargins()) return;
+    // Decoding a picture is not free: once for each picture shown.
+    if (wanted == backdropShown_) return;
     backdropShown_ = wanted;
     backend::Image picture;
     if (!wanted.empty()) {

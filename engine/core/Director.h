@@ -91,8 +91,8 @@ private:
     ~Director();
     void swapScene();
     void shutdown();
-    // Hands the running scene's backdrop picture, softened, to the device the first
-    // time an output with margins shows that scene's picture.
+    // On an output with margins: hands the device the running scene's backdrop picture,
+    // softened (decoded once for each picture), and the veil its colour layers lay over it.
     void updateBackdrop(backend::RenderDevice& device);
 
     std::unique_ptr<Scheduler> scheduler_;

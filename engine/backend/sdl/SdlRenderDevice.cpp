@@ -162,14 +162,17 @@ bool copyRectangle(SDL_Renderer* renderer, SDL_Texture* texture, const SDL_Rect&
 
 SDL_Color sdlColor(Color4B c) { return {c.r, c.g, c.b, c.a}; }
 
-// The two bands beside (or above and below) the design area.
-std::array<SDL_Rect, 2> marginsOf(const Letterbox& box) {
-    int right = box.left + box.width, bottom = box.top + box.height;
-    if (box.width < box.outputWidth)
-        return {{{0, 0, box.left, box.outputHeight},
-                 {right, 0, box.outputWidth - right, box.outputHeight}}};
-    return {{{0, 0, box.outputWidth, box.top},
-             {0, bottom, box.outputWidth, box.outputHeight - bottom}}};
+SDL_Rect sdlRect(const OutputRect& r) { return {r.left, r.top, r.width, r.height}; }
+
+// veil blended over every pixel of image, as SDL blends a fill.
+void laidOver(Image& image, Color4B veil) {
+    if (veil.a == 0) return;
+    for (std::size_t i = 0; i < image.rgba.size(); i += 4) {
+        const std::uint8_t over[3] = {veil.r, veil.g, veil.b};
+        for (std::size_t c = 0; c < 3; ++c)
+            image.rgba[i + c] = static_cast<std::uint8_t>(
+                (over[c] * veil.a + image.rgba[i + c] * (255 - veil.a)) / 255);
+    }
 }
 
 }  // namespace
@@ -204,6 +207,8 @@ void SdlRenderDevice::setBackdrop(const Image& picture) {
     dropBackdropCaches();
 }
 
+void SdlRenderDevice::setMarginVeil(Color4B veil) { veil_ = veil; }
+
 bool SdlRenderDevice::hasMargins() {
     if (window_) {
         SDL_Surface* shown = SDL_GetWindowSurface(window_);
@@ -222,11 +227,14 @@ void SdlRenderDevice::dropBackdropCaches() {
 
 SDL_Surface* SdlRenderDevice::backdropSurface(int width, int height, Uint32 format) {
     if (backdropSurface_ && backdropSurface_->w == width && backdropSurface_->h == height &&
-        backdropSurface_->format->format == format)
+        backdropSurface_->format->format == format && surfaceVeil_ == veil_)
         return backdropSurface_;
     dropBackdropCaches();
     Image cover = coverScaled(backdrop_, width, height);
     if (cover.empty()) return nullptr;
+    // Shown by plain copies, the veil is laid over once here.
+    laidOver(cover, veil_);
+    surfaceVeil_ = veil_;
     backdropSurface_ = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, format);
     if (backdropSurface_ &&
         SDL_ConvertPixels(width, height, SDL_PIXELFORMAT_RGBA32, cover.rgba.data(), width * 4,
@@ -256,10 +264,17 @@ SDL_Texture* SdlRenderDevice::backdropTexture(int width, int height) {
     return backdropTexture_;
 }
 
-// Only the margins need it, but the scene covers the rest at once: one unscaled copy.
 void SdlRenderDevice::drawBackdrop() {
-    if (SDL_Texture* texture = backdropTexture(outputWidth_, outputHeight_))
-        SDL_RenderCopy(renderer_, texture, nullptr, nullptr);
+    SDL_Texture* texture = backdropTexture(outputWidth_, outputHeight_);
+    for (const OutputRect& margin : box_.margins()) {
+        SDL_Rect rect = sdlRect(margin);
+        if (rect.w <= 0 || rect.h <= 0) continue;
+        if (texture) SDL_RenderCopy(renderer_, texture, &rect, &rect);
+        if (veil_.a == 0) continue;
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+        SDL_SetRenderDrawColor(renderer_, veil_.r, veil_.g, veil_.b, veil_.a);
+        SDL_RenderFillRect(renderer_, &rect);
+    }
 }
 
 SdlRenderDevice::PixelRect SdlRenderDevice::baseClip() const {
@@ -442,8 +457,9 @@ void SdlRenderDevice::presentStretched() {
     if (box.hasMargins()) {
         SDL_Surface* backdrop = backdropSurface(shown->w, shown->h, shown->format->format);
         if (backdrop) SDL_SetSurfaceBlendMode(backdrop, SDL_BLENDMODE_NONE);
-        for (SDL_Rect margin : marginsOf(box)) {
-            SDL_Rect target = margin;
+        for (const OutputRect& band : box.margins()) {
+            SDL_Rect margin = sdlRect(band), target = margin;
+            if (margin.w <= 0 || margin.h <= 0) continue;
             if (backdrop)
                 SDL_BlitSurface(backdrop, &margin, shown, &target);
             else

@@ -31,6 +31,7 @@ public:
     void setDesignSize(Size designSize) override;
     // The picture is kept; it is scaled to the output when margins are drawn.
     void setBackdrop(const Image& picture) override;
+    void setMarginVeil(Color4B veil) override;
     // For the window drawn in software: whether the window, not the design-sized
     // surface it is drawn from, has margins.
     bool hasMargins() override;
@@ -98,6 +99,8 @@ private:
     int outputHeight_ = 0;
     Letterbox box_;
     Image backdrop_;
+    Color4B veil_{0, 0, 0, 0};
+    Color4B surfaceVeil_{0, 0, 0, 0};  // the veil backdropSurface_ was made with
     SDL_Texture* backdropTexture_ = nullptr;
     SDL_Surface* backdropSurface_ = nullptr;
     std::unordered_map<TextureId, Texture> textures_;

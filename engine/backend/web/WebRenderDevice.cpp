@@ -145,25 +145,46 @@ void WebRenderDevice::readCanvasSize() {
     box_ = Letterbox::fit(designSize_, outputWidth_, outputHeight_);
 }
 
-// The soft picture is small; the GL's filtering spreads it smoothly over the canvas.
+// The soft picture is small; the GL's filtering spreads it smoothly over the margins.
+// While the viewport is the whole canvas, canvas pixels with y up stand in for design
+// points.
 void WebRenderDevice::drawBackdrop() {
     if (backdropTexture_ == 0 && !backdrop_.empty()) backdropTexture_ = createTexture(backdrop_);
     auto found = textures_.find(backdropTexture_);
-    if (found == textures_.end()) return;
+    Size canvas(static_cast<float>(outputWidth_), static_cast<float>(outputHeight_));
     glViewport(0, 0, outputWidth_, outputHeight_);
-    CoverRect cover = coverOutput(backdrop_.width, backdrop_.height, outputWidth_, outputHeight_);
-    // Canvas pixels with y up stand in for design points while the viewport is the canvas.
-    float bottom = outputHeight_ - cover.top - cover.height, top = outputHeight_ - cover.top;
-    const Vec2 corners[4] = {{cover.left, bottom},
-                             {cover.left + cover.width, bottom},
-                             {cover.left + cover.width, top},
-                             {cover.left, top}};
-    batch_.setDesignSize(Size(static_cast<float>(outputWidth_), static_cast<float>(outputHeight_)));
-    batch_.add(backdropTexture_, found->second.size,
-               Rect(0, 0, found->second.size.width, found->second.size.height), corners,
-               Color4B(255, 255, 255, 255));
-    flush();
+    batch_.setDesignSize(canvas);
+    if (found != textures_.end()) {
+        Size picture = found->second.size;
+        CoverRect cover =
+            coverOutput(backdrop_.width, backdrop_.height, outputWidth_, outputHeight_);
+        float scale = cover.width / picture.width;
+        for (const OutputRect& margin : box_.margins()) {
+            if (margin.width <= 0 || margin.height <= 0) continue;
+            // The part of the picture under this band.
+            Rect source((margin.left - cover.left) / scale, (margin.top - cover.top) / scale,
+                        margin.width / scale, margin.height / scale);
+            addCanvasRect(backdropTexture_, picture, source, margin, Color4B(255, 255, 255, 255));
+        }
+        flush();
+    }
+    if (veil_.a > 0) {
+        for (const OutputRect& margin : box_.margins())
+            if (margin.width > 0 && margin.height > 0)
+                addCanvasRect(white_, Size(1, 1), Rect(0, 0, 1, 1), margin, veil_);
+        flush();
+    }
     batch_.setDesignSize(designSize_);
+}
+
+void WebRenderDevice::addCanvasRect(TextureId texture, Size size, const Rect& source,
+                                    const OutputRect& rect, Color4B modulate) {
+    float left = static_cast<float>(rect.left), right = static_cast<float>(rect.left + rect.width);
+    float bottom = static_cast<float>(outputHeight_ - rect.top - rect.height);
+    float top = static_cast<float>(outputHeight_ - rect.top);
+    const Vec2 corners[4] = {{left, bottom}, {right, bottom}, {right, top}, {left, top}};
+    if (!batch_.accepts(texture)) flush();
+    batch_.add(texture, size, source, corners, modulate);
 }
 
 TextureId WebRenderDevice::createTexture(const Image& image) {

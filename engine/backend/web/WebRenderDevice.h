@@ -20,6 +20,7 @@ public:
 
     void setDesignSize(Size designSize) override;
     void setBackdrop(const Image& picture) override;
+    void setMarginVeil(Color4B veil) override { veil_ = veil; }
     bool hasMargins() override;
     // 0 for an empty or inconsistent image, or when WebGL cannot start.
     TextureId createTexture(const Image& image) override;
@@ -54,6 +55,9 @@ private:
     void readCanvasSize();
     // Covers the whole canvas with the backdrop (the viewport then back on the design area).
     void drawBackdrop();
+    // A quad over rect of the canvas, while drawBackdrop has the viewport on the canvas.
+    void addCanvasRect(TextureId texture, Size size, const Rect& source, const OutputRect& rect,
+                       Color4B modulate);
     void add(TextureId texture, const Size& size, const Rect& source, const Vec2 corners[4],
              Color4B modulate);
 
@@ -69,6 +73,7 @@ private:
     int outputHeight_ = 0;
     Letterbox box_;
     Image backdrop_;
+    Color4B veil_{0, 0, 0, 0};
     TextureId backdropTexture_ = 0;
     std::unordered_map<TextureId, Texture> textures_;
     TextureId lastId_ = 0;
