@@ -285,3 +285,103 @@ TEST(WindowStateTest, AWindowThatWouldNotFitComesBackInsideTheDisplay) {
 }
 
 }  // namespace
+
+// --- the window itself, on SDL's dummy video driver ----------------------------------
+
+class ScreenShapeWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const char* previous = std::getenv("SDL_VIDEODRIVER");
+        if (previous) savedDriver_ = previous;
+        hadDriver_ = previous != nullptr;
+        setenv("SDL_VIDEODRIVER", "dummy", 1);
+        statePath_ = freshFolder("window") + "/cubetumble.window";
+        backend_ = eng::backend::createSdlBackend();
+    }
+    void TearDown() override {
+        backend_->host().close();
+        if (hadDriver_)
+            setenv("SDL_VIDEODRIVER", savedDriver_.c_str(), 1);
+        else
+            unsetenv("SDL_VIDEODRIVER");
+    }
+    void open() {
+        eng::backend::WindowOptions options;
+        options.title = "test";
+        options.softwareRenderer = true;
+        options.windowStatePath = statePath_;
+        std::string error;
+        ASSERT_TRUE(backend_->host().open(options, error)) << error;
+    }
+    static SDL_Window* window() {
+        // The one window of the process.
+        for (Uint32 id = 1; id < 100; ++id)
+            if (SDL_Window* found = SDL_GetWindowFromID(id)) return found;
+        return nullptr;
+    }
+    void press(SDL_Keycode sym, Uint16 mod) {
+        SDL_Event event{};
+        event.type = SDL_KEYDOWN;
+        event.key.keysym.sym = sym;
+        event.key.keysym.mod = mod;
+        SDL_PushEvent(&event);
+        event.type = SDL_KEYUP;
+        SDL_PushEvent(&event);
+        InputEvent translated;
+        while (backend_->host().pollEvent(translated))
+            EXPECT_NE(translated.type, InputEvent::Type::KEY_DOWN) << "the switch reached the game";
+    }
+
+    std::unique_ptr<eng::backend::Backend> backend_;
+    std::string statePath_;
+    std::string savedDriver_;
+    bool hadDriver_ = false;
+};
+
+TEST_F(ScreenShapeWindowTest, AWindowLeftOffTheDisplayComesBackInsideIt) {
+    std::string error;
+    ASSERT_TRUE(eng::writeWindowState(statePath_, {5000, -3000, 300, 500, false}, error));
+    open();
+    SDL_Window* shown = window();
+    ASSERT_NE(shown, nullptr);
+    SDL_Rect display;
+    ASSERT_EQ(SDL_GetDisplayUsableBounds(0, &display), 0) << SDL_GetError();
+    int x = 0, y = 0, w = 0, h = 0;
+    SDL_GetWindowPosition(shown, &x, &y);
+    SDL_GetWindowSize(shown, &w, &h);
+    EXPECT_EQ(w, 300);
+    EXPECT_EQ(h, 500);
+    EXPECT_EQ(x, display.x + display.w - 300);
+    EXPECT_EQ(y, display.y);
+}
+
+TEST_F(ScreenShapeWindowTest, SizePlaceAndFullscreenAreKeptAcrossRuns) {
+    std::string error;
+    ASSERT_TRUE(eng::writeWindowState(statePath_, {40, 30, 300, 500, false}, error));
+    open();
+    press(SDLK_F11, KMOD_NONE);
+    EXPECT_TRUE(SDL_GetWindowFlags(window()) & SDL_WINDOW_FULLSCREEN);
+    backend_->host().close();
+    WindowState saved;
+    ASSERT_EQ(eng::readWindowState(statePath_, saved, error), eng::WindowStateRead::OK) << error;
+    EXPECT_EQ(saved, (WindowState{40, 30, 300, 500, true})) << "the size outside fullscreen";
+
+    open();
+    EXPECT_TRUE(SDL_GetWindowFlags(window()) & SDL_WINDOW_FULLSCREEN) << "back in fullscreen";
+    press(SDLK_RETURN, KMOD_LALT);
+    EXPECT_FALSE(SDL_GetWindowFlags(window()) & SDL_WINDOW_FULLSCREEN);
+    backend_->host().close();
+    ASSERT_EQ(eng::readWindowState(statePath_, saved, error), eng::WindowStateRead::OK) << error;
+    EXPECT_FALSE(saved.fullscreen);
+    EXPECT_EQ(saved.width, 300);
+}
+
+TEST_F(ScreenShapeWindowTest, ABrokenStateFileOpensTheDefaultWindowAndIsReplaced) {
+    std::ofstream(statePath_) << "not a window\n";
+    open();
+    backend_->host().close();
+    WindowState saved;
+    std::string error;
+    EXPECT_EQ(eng::readWindowState(statePath_, saved, error), eng::WindowStateRead::OK) << error;
+    EXPECT_GT(saved.height, saved.width) << "the default portrait window";
+}

@@ -226,9 +226,16 @@ void SdlHost::rememberWindowed() {
 }
 
 void SdlHost::toggleFullscreen() {
-    bool leaving = isFullscreen();
-    if (!leaving) rememberWindowed();
-    SDL_SetWindowFullscreen(window_, leaving ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    if (isFullscreen()) {
+        SDL_SetWindowFullscreen(window_, 0);
+        // Back to the window as it was, said outright: some drivers keep the desktop's
+        // size, and window managers answer late.
+        SDL_SetWindowSize(window_, windowed_.width, windowed_.height);
+        SDL_SetWindowPosition(window_, windowed_.x, windowed_.y);
+    } else {
+        rememberWindowed();
+        SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
+    }
     render_.requestRepaint();
 }
 
