@@ -40,7 +40,8 @@ public:
     virtual void setDesignSize(Size designSize) = 0;
     // What the margins show: picture scaled with its proportions to cover the whole
     // output, centred, drawn as it is (dim or blur it first). Kept by the device until
-    // replaced; an empty picture leaves the margins in the clear colour.
+    // replaced; an empty picture leaves the margins in the clear colour. A new backdrop
+    // or veil asks for a repaint: the margins are only drawn in whole frames.
     virtual void setBackdrop(const Image& picture) { (void)picture; }
     // Laid over the backdrop in the margins: the colour layers that cover the whole
     // design area continued (a panel's dimming). Transparent for none.

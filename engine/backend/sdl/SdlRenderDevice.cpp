@@ -205,9 +205,14 @@ void SdlRenderDevice::setDesignSize(Size designSize) {
 void SdlRenderDevice::setBackdrop(const Image& picture) {
     backdrop_ = picture;
     dropBackdropCaches();
+    requestRepaint();
 }
 
-void SdlRenderDevice::setMarginVeil(Color4B veil) { veil_ = veil; }
+void SdlRenderDevice::setMarginVeil(Color4B veil) {
+    if (veil == veil_) return;
+    veil_ = veil;
+    requestRepaint();
+}
 
 bool SdlRenderDevice::hasMargins() {
     if (window_) {

@@ -133,6 +133,13 @@ void WebRenderDevice::setBackdrop(const Image& picture) {
     backdrop_ = picture;
     if (backdropTexture_ != 0) destroyTexture(backdropTexture_);
     backdropTexture_ = 0;
+    requestRepaint();
+}
+
+void WebRenderDevice::setMarginVeil(Color4B veil) {
+    if (veil == veil_) return;
+    veil_ = veil;
+    requestRepaint();
 }
 
 bool WebRenderDevice::hasMargins() {

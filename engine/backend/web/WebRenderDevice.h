@@ -20,7 +20,7 @@ public:
 
     void setDesignSize(Size designSize) override;
     void setBackdrop(const Image& picture) override;
-    void setMarginVeil(Color4B veil) override { veil_ = veil; }
+    void setMarginVeil(Color4B veil) override;
     bool hasMargins() override;
     // 0 for an empty or inconsistent image, or when WebGL cannot start.
     TextureId createTexture(const Image& image) override;
