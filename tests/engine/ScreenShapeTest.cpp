@@ -13,6 +13,7 @@
 #include <optional>
 #include <string>
 
+#include "TestDriver.h"
 #include "backend/BackdropImage.h"
 #include "backend/Backend.h"
 #include "backend/Letterbox.h"
@@ -214,15 +215,22 @@ TEST_F(ScreenShapeDrawingTest, WithoutABackdropTheMarginsKeepTheClearColour) {
 
 // --- the window's state file -------------------------------------------------------
 
-std::string freshFolder(const std::string& name) {
-    fs::path dir = fs::path(::testing::TempDir()) / ("window-state-" + name);
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    return dir.string();
-}
+// A fresh folder of its own, removed when the test ends.
+class Folder {
+public:
+    Folder() : path_(testsupport::makeTempDir("window-state")) {}
+    ~Folder() { testsupport::removeTree(path_); }
+    Folder(const Folder&) = delete;
+    Folder& operator=(const Folder&) = delete;
+    const std::string& path() const { return path_; }
+
+private:
+    std::string path_;
+};
 
 TEST(WindowStateTest, WhatIsWrittenIsReadBack) {
-    std::string path = freshFolder("round-trip") + "/nested/cubetumble.window";
+    Folder folder;
+    std::string path = folder.path() + "/nested/cubetumble.window";
     WindowState read;
     std::string error;
     EXPECT_EQ(eng::readWindowState(path, read, error), eng::WindowStateRead::MISSING);
@@ -250,7 +258,8 @@ TEST(WindowStateTest, ABrokenFileIsRefusedWithAReason) {
         "cubetumble-window 1\nx 1\ny 1\nwidth 99999999999\nheight 4\nfullscreen 0\n",
         good + std::string(5000, ' '),
     };
-    std::string path = freshFolder("broken") + "/cubetumble.window";
+    Folder folder;
+    std::string path = folder.path() + "/cubetumble.window";
     for (const std::string& text : cases) {
         SCOPED_TRACE(text.substr(0, 60));
         std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
@@ -295,7 +304,7 @@ protected:
         if (previous) savedDriver_ = previous;
         hadDriver_ = previous != nullptr;
         setenv("SDL_VIDEODRIVER", "dummy", 1);
-        statePath_ = freshFolder("window") + "/cubetumble.window";
+        statePath_ = folder_.path() + "/cubetumble.window";
         backend_ = eng::backend::createSdlBackend();
     }
     void TearDown() override {
@@ -332,6 +341,7 @@ protected:
             EXPECT_NE(translated.type, InputEvent::Type::KEY_DOWN) << "the switch reached the game";
     }
 
+    Folder folder_;
     std::unique_ptr<eng::backend::Backend> backend_;
     std::string statePath_;
     std::string savedDriver_;
