@@ -30,12 +30,24 @@ struct Image {
 
 using TextureId = std::uint32_t;  // 0 is "no texture"
 
-// Draws quads given in design points (y up); the device maps the design area
-// exactly over its output (each axis scaled on its own).
+// Draws quads given in design points (y up). The device shows the design area as
+// the largest rectangle of its proportions that fits its output, centred
+// (backend/Letterbox.h); scene draws stay inside it, and the margins of an output
+// of another shape show the backdrop.
 class RenderDevice {
 public:
     virtual ~RenderDevice() = default;
     virtual void setDesignSize(Size designSize) = 0;
+    // What the margins show: picture scaled with its proportions to cover the whole
+    // output, centred, drawn as it is (dim or blur it first). Kept by the device until
+    // replaced; an empty picture leaves the margins in the clear colour. A new backdrop
+    // or veil asks for a repaint: the margins are only drawn in whole frames.
+    virtual void setBackdrop(const Image& picture) { (void)picture; }
+    // Laid over the backdrop in the margins: the colour layers that cover the whole
+    // design area continued (a panel's dimming). Transparent for none.
+    virtual void setMarginVeil(Color4B veil) { (void)veil; }
+    // Whether the output, as it is now, has margins around the design area.
+    virtual bool hasMargins() { return false; }
     virtual TextureId createTexture(const Image& image) = 0;
     virtual void destroyTexture(TextureId texture) = 0;
     virtual void beginFrame(Color4B clear) = 0;
@@ -131,6 +143,13 @@ struct WindowOptions {
     std::string title;
     Size designSize;  // the area the game lays its screens out in, in points; required
     bool offscreen = false;
+    // The window's inner size, or offscreen the frame's, in pixels; 0 x 0 for the
+    // default (offscreen the design size, a window as tall as the display allows).
+    int width = 0;
+    int height = 0;
+    // The window's size, place and fullscreen state are read from this file when
+    // the window opens and written back when it closes; empty for neither.
+    std::string windowStatePath;
     // Pixel-exact output for screenshots that tests compare.
     bool softwareRenderer = false;
 };

@@ -30,8 +30,29 @@ bool Application::launch() {
     return applicationDidFinishLaunching();
 }
 
+bool Application::isMarginTouch(const backend::InputEvent& event) {
+    using Type = backend::InputEvent::Type;
+    switch (event.type) {
+        case Type::TOUCH_BEGAN: {
+            Size area = Director::getInstance()->getWinSize();
+            bool outside = !(event.point.x >= 0 && event.point.x <= area.width &&
+                             event.point.y >= 0 && event.point.y <= area.height);
+            if (outside)
+                marginTouches_.insert(event.touchId);
+            else
+                marginTouches_.erase(event.touchId);
+            return outside;
+        }
+        case Type::TOUCH_MOVED: return marginTouches_.count(event.touchId) > 0;
+        case Type::TOUCH_ENDED:
+        case Type::TOUCH_CANCELLED: return marginTouches_.erase(event.touchId) > 0;
+        default: return false;
+    }
+}
+
 void Application::handleInputEvent(const backend::InputEvent& event) {
     using Type = backend::InputEvent::Type;
+    if (isMarginTouch(event)) return;
     EventDispatcher* dispatcher = Director::getInstance()->getEventDispatcher();
     switch (event.type) {
         case Type::TOUCH_BEGAN: dispatcher->dispatchTouchBegan(event.touchId, event.point); break;

@@ -2,6 +2,7 @@
 // Application: the game's entry into the engine. The game derives from it and
 // fills in the launch and background/foreground steps; run() is the frame loop.
 
+#include <set>
 #include <string>
 
 #include "backend/Backend.h"
@@ -54,7 +55,9 @@ public:
     // Quit was asked for or the director is ending: no frame should follow.
     bool isFinished() const;
     // Routes one host event: touches and keys to the dispatcher, background,
-    // foreground and quit to the application.
+    // foreground and quit to the application. A touch that begins outside the design
+    // area (in the margins of a window of another shape) is dropped, with the rest of
+    // it; one that began inside is followed wherever it goes.
     void handleInputEvent(const backend::InputEvent& event);
     // Draws the running scene and writes it as a PNG; false with a message.
     bool writeScreenshot(const std::string& path, std::string& error);
@@ -67,10 +70,14 @@ private:
     // How long a paced loop may sleep in the host now, or 0 to keep its frame pace
     // (work due within a frame, or a run of a set number of frames).
     static double idleSeconds(const RunOptions& options);
+    // Whether the event belongs to a touch that began in the margins (and forgets a
+    // touch of them that ends).
+    bool isMarginTouch(const backend::InputEvent& event);
 
     bool launched_ = false;
     bool quitRequested_ = false;
     bool inBackground_ = false;
+    std::set<int> marginTouches_;
 };
 
 }  // namespace eng

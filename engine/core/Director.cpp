@@ -1,11 +1,14 @@
 #include "core/Director.h"
 
 #include "actions/ActionManager.h"
+#include "backend/BackdropImage.h"
 #include "backend/Backend.h"
 #include "base/AutoreleasePool.h"
 #include "core/EventDispatcher.h"
 #include "core/Scheduler.h"
 #include "core/View.h"
+#include "io/FileUtils.h"
+#include "scene/MarginVeil.h"
 #include "scene/RenderContext.h"
 #include "scene/Scene.h"
 
@@ -62,6 +65,8 @@ void Director::shutdown() {
         view_->release();
         view_ = nullptr;
     }
+    if (!backdropShown_.empty()) backend::Backend::get().render().setBackdrop({});
+    backdropShown_.clear();
     AutoreleasePool::current().drain();
     eventDispatcher_->removeAllEventListeners();
     actionManager_->removeAllActions();
@@ -136,6 +141,21 @@ void Director::setDrawEnabled(bool enabled) {
     drawEnabled_ = enabled;
 }
 
+void Director::updateBackdrop(backend::RenderDevice& device) {
+    if (!device.hasMargins()) return;
+    device.setMarginVeil(marginVeilOf(runningScene_, winSize_));
+    const std::string& wanted = runningScene_ ? runningScene_->getBackdropPicture() : "";
+    // Decoding a picture is not free: once for each picture shown.
+    if (wanted == backdropShown_) return;
+    backdropShown_ = wanted;
+    backend::Image picture;
+    if (!wanted.empty()) {
+        std::string path = FileUtils::getInstance()->fullPathForFilename(wanted);
+        if (!path.empty()) picture = backend::Backend::get().images().load(path);
+    }
+    device.setBackdrop(backend::softenForBackdrop(picture));
+}
+
 double Director::secondsUntilWork() const {
     if (nextScene_ || (dirty_ && drawEnabled_)) return 0;
     if (actionManager_->hasActionsToStep()) return 0;
@@ -157,6 +177,7 @@ void Director::drawScene() {
     ++drawnFrames_;
     backend::RenderDevice& device = backend::Backend::get().render();
     device.setDesignSize(winSize_);
+    updateBackdrop(device);
     device.beginFrame(clearColor_);
     if (runningScene_) {
         RenderContext context(device);

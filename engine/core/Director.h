@@ -4,6 +4,7 @@
 // frame. The window size is always the design size the game gave the view.
 
 #include <memory>
+#include <string>
 
 #include "base/Types.h"
 
@@ -15,6 +16,9 @@ class RenderContext;
 class Scene;
 class Scheduler;
 class View;
+namespace backend {
+class RenderDevice;
+}
 
 class Director {
 public:
@@ -87,6 +91,9 @@ private:
     ~Director();
     void swapScene();
     void shutdown();
+    // On an output with margins: hands the device the running scene's backdrop picture,
+    // softened (decoded once for each picture), and the veil its colour layers lay over it.
+    void updateBackdrop(backend::RenderDevice& device);
 
     std::unique_ptr<Scheduler> scheduler_;
     std::unique_ptr<ActionManager> actionManager_;
@@ -95,6 +102,7 @@ private:
     Scene* nextScene_ = nullptr;
     View* view_ = nullptr;
     Size winSize_;
+    std::string backdropShown_;  // the picture the device has as its backdrop
     Color4B clearColor_{0, 0, 0, 255};
     double animationInterval_ = 1.0 / 60;
     unsigned long totalFrames_ = 0;

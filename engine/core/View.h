@@ -10,9 +10,11 @@
 
 namespace eng {
 
-// Exact fit stretches the whole design area over the whole surface, each axis
-// on its own: nothing is cut off and there are no borders.
-enum class ResolutionPolicy { EXACT_FIT };
+// Show all: the whole design area, its proportions kept, as large as the surface
+// allows and centred (backend/Letterbox.h); on a surface of another shape the margins
+// show the running scene's backdrop. Nothing is cut off and nothing is stretched out of
+// shape: on screens of other shapes this is what stretching to the screen comes to.
+enum class ResolutionPolicy { SHOW_ALL };
 
 class View : public Ref {
 public:
@@ -38,7 +40,7 @@ private:
     View() = default;
     std::string title_;
     Size designSize_;  // set by the view; the game gives it
-    ResolutionPolicy policy_ = ResolutionPolicy::EXACT_FIT;
+    ResolutionPolicy policy_ = ResolutionPolicy::SHOW_ALL;
     bool offscreen_ = false;
     bool open_ = false;
 };

@@ -17,120 +17,101 @@ constexpr long long kSecondsInADay = 86400;
 
 using L = LaunchOptions;
 const OptionSpec kOptions[] = {
-    {"--offscreen",
-     nullptr,
-     ValueKind::FLAG,
-     0,
-     0,
-     {},
-     "render into memory, without a window",
-     &L::offscreen},
-    {"--frames", "N", ValueKind::COUNT, 0, kIntMax, {}, "quit after N frames", &L::frames},
-    {"--fast",
-     nullptr,
-     ValueKind::FLAG,
-     0,
-     0,
-     {},
-     "run frames back to back instead of in real time",
-     &L::fast},
-    {"--screenshot",
-     "F.png",
-     ValueKind::PNG_FILE,
-     0,
-     0,
-     {},
-     "write the last frame to F.png",
-     &L::screenshot},
-    {"--data-dir",
-     "DIR",
-     ValueKind::FOLDER,
-     0,
-     0,
-     {},
-     "keep saved games and settings in DIR\n($CUBETUMBLE_DATA_DIR wins when set)",
-     &L::dataDir},
-    {"--lang",
-     "CODE",
-     ValueKind::LANGUAGE,
-     0,
-     0,
-     {},
-     "language: en, zh, fr, ru, ko or ja (a region such as\nzh_CN may follow; other languages "
-     "read English)",
-     &L::lang},
+    {.name = "--offscreen",
+     .kind = ValueKind::FLAG,
+     .help = "render into memory, without a window",
+     .target = &L::offscreen},
+    {.name = "--frames",
+     .valueName = "N",
+     .kind = ValueKind::COUNT,
+     .maximum = kIntMax,
+     .help = "quit after N frames",
+     .target = &L::frames},
+    {.name = "--fast",
+     .kind = ValueKind::FLAG,
+     .help = "run frames back to back instead of in real time",
+     .target = &L::fast},
+    {.name = "--screenshot",
+     .valueName = "F.png",
+     .kind = ValueKind::PNG_FILE,
+     .help = "write the last frame to F.png",
+     .target = &L::screenshot},
+    {.name = "--size",
+     .valueName = "WxH",
+     .kind = ValueKind::SIZE,
+     .minimum = 16,
+     .maximum = 8192,
+     .help = "the window's inner size in pixels; with --offscreen the\nframe's (default 750x1334)",
+     .target = IntPair{&L::width, &L::height}},
+    {.name = "--data-dir",
+     .valueName = "DIR",
+     .kind = ValueKind::FOLDER,
+     .help = "keep saved games and settings in DIR\n($CUBETUMBLE_DATA_DIR wins when set)",
+     .target = &L::dataDir},
+    {.name = "--lang",
+     .valueName = "CODE",
+     .kind = ValueKind::LANGUAGE,
+     .help = "language: en, zh, fr, ru, ko or ja (a region such as\n"
+             "zh_CN may follow; other languages read English)",
+     .target = &L::lang},
     // long long throughout: long is 32 bits in the browser build, too small for a seed.
-    {"--seed",
-     "N",
-     ValueKind::COUNT,
-     0,
-     UINT_MAX,
-     {},
-     "seed the random generator with N",
-     &L::seed},
-    {"--autoplay",
-     nullptr,
-     ValueKind::FLAG,
-     0,
-     0,
-     {},
-     "let the built-in player play",
-     &L::autoplay},
-    {"--mode", "NAME", ValueKind::CHOICE, 0, 0, kModeNames,
-     "the mode it picks: classic, grow, move or expend", &L::autoplayMode},
-    {"--autoplay-style", "S", ValueKind::CHOICE, 0, 0, kStyleNames,
-     "best (the default) or careless: random drops, short games", &L::autoplayCareless, true},
-    {"--autoplay-pause-every",
-     "SECONDS",
-     ValueKind::SECONDS,
-     0,
-     kSecondsInADay,
-     {},
-     "it pauses (which saves) every SECONDS of play, resuming\nabout a second later",
-     &L::autoplayPauseFrames,
-     true},
-    {"--games",
-     "N",
-     ValueKind::COUNT,
-     1,
-     kIntMax,
-     {},
-     "quit once N games have ended (game-over panel closed)",
-     &L::games},
-    {"--verbose",
-     nullptr,
-     ValueKind::FLAG,
-     0,
-     0,
-     {},
-     "debug lines on stderr, the built-in player's reports too",
-     &L::verbose},
-    {"--record",
-     "FILE",
-     ValueKind::FILE,
-     0,
-     0,
-     {},
-     "write every input event to FILE at exit",
-     &L::recordPath},
-    {"--replay",
-     "FILE",
-     ValueKind::FILE,
-     0,
-     0,
-     {},
-     "play the input recorded in FILE (use a fresh --data-dir)",
-     &L::replayPath},
-    {"--print-state-hash",
-     nullptr,
-     ValueKind::FLAG,
-     0,
-     0,
-     {},
-     "print the game state's hash at exit",
-     &L::printStateHash},
-    {"--help", nullptr, ValueKind::HELP, 0, 0, {}, "show this help"},
-    {"--version", nullptr, ValueKind::VERSION, 0, 0, {}, "show the version"},
+    {.name = "--seed",
+     .valueName = "N",
+     .kind = ValueKind::COUNT,
+     .maximum = UINT_MAX,
+     .help = "seed the random generator with N",
+     .target = &L::seed},
+    {.name = "--autoplay",
+     .kind = ValueKind::FLAG,
+     .help = "let the built-in player play",
+     .target = &L::autoplay},
+    {.name = "--mode",
+     .valueName = "NAME",
+     .kind = ValueKind::CHOICE,
+     .choices = kModeNames,
+     .help = "the mode it picks: classic, grow, move or expend",
+     .target = &L::autoplayMode},
+    {.name = "--autoplay-style",
+     .valueName = "S",
+     .kind = ValueKind::CHOICE,
+     .choices = kStyleNames,
+     .help = "best (the default) or careless: random drops, short games",
+     .target = &L::autoplayCareless,
+     .tunesAutoplay = true},
+    {.name = "--autoplay-pause-every",
+     .valueName = "SECONDS",
+     .kind = ValueKind::SECONDS,
+     .maximum = kSecondsInADay,
+     .help = "it pauses (which saves) every SECONDS of play, resuming\nabout a second later",
+     .target = &L::autoplayPauseFrames,
+     .tunesAutoplay = true},
+    {.name = "--games",
+     .valueName = "N",
+     .kind = ValueKind::COUNT,
+     .minimum = 1,
+     .maximum = kIntMax,
+     .help = "quit once N games have ended (game-over panel closed)",
+     .target = &L::games},
+    {.name = "--verbose",
+     .kind = ValueKind::FLAG,
+     .help = "debug lines on stderr, the built-in player's reports too",
+     .target = &L::verbose},
+    {.name = "--record",
+     .valueName = "FILE",
+     .kind = ValueKind::FILE,
+     .help = "write every input event to FILE at exit",
+     .target = &L::recordPath},
+    {.name = "--replay",
+     .valueName = "FILE",
+     .kind = ValueKind::FILE,
+     .help = "play the input recorded in FILE (use a fresh --data-dir)",
+     .target = &L::replayPath},
+    {.name = "--print-state-hash",
+     .kind = ValueKind::FLAG,
+     .help = "print the game state's hash at exit",
+     .target = &L::printStateHash},
+    {.name = "--help", .kind = ValueKind::HELP, .help = "show this help"},
+    {.name = "--version", .kind = ValueKind::VERSION, .help = "show the version"},
 };
 
 const OptionSpec* optionNamed(const std::string& name) {
@@ -189,6 +170,9 @@ std::string wanted(const OptionSpec& option) {
         case ValueKind::FOLDER: return "a folder";
         case ValueKind::FILE: return "a file name";
         case ValueKind::LANGUAGE: return "a language code such as en, ko or pt_BR";
+        case ValueKind::SIZE:
+            return "WIDTHxHEIGHT in pixels, each from " + std::to_string(option.minimum) + " to " +
+                   std::to_string(option.maximum) + ", such as 1000x600";
         case ValueKind::HELP:
         case ValueKind::VERSION:
         case ValueKind::FLAG: break;
@@ -196,12 +180,22 @@ std::string wanted(const OptionSpec& option) {
     return "no value";
 }
 
-// Reads text as option's value: the number it stands for in number, the text itself
-// for the kinds that keep it. False when it is not a value of the option's kind.
-bool readValue(const OptionSpec& option, const std::string& text, long long& number) {
+// A value as read: the number it stands for (a SIZE's width; its height in second).
+struct ReadValue {
+    long long number = 0;
+    long long second = 0;
+};
+
+bool inRange(const OptionSpec& option, long long value) {
+    return value >= option.minimum && value <= option.maximum;
+}
+
+// Reads text as option's value into read; the kinds that keep the text itself need
+// nothing read. False when it is not a value of the option's kind.
+bool readValue(const OptionSpec& option, const std::string& text, ReadValue& read) {
+    long long& number = read.number;
     switch (option.kind) {
-        case ValueKind::COUNT:
-            return parseWhole(text, number) && number >= option.minimum && number <= option.maximum;
+        case ValueKind::COUNT: return parseWhole(text, number) && inRange(option, number);
         case ValueKind::SECONDS: return parseSecondsAsFrames(text, option.maximum, number);
         case ValueKind::CHOICE: {
             auto found = std::find(option.choices.begin(), option.choices.end(), text);
@@ -217,6 +211,12 @@ bool readValue(const OptionSpec& option, const std::string& text, long long& num
             eng::LanguageType ignored;
             return eng::Device::parseLanguage(text, ignored);
         }
+        case ValueKind::SIZE: {
+            const std::size_t x = text.find('x');
+            return x != std::string::npos && parseWhole(text.substr(0, x), number) &&
+                   parseWhole(text.substr(x + 1), read.second) && inRange(option, number) &&
+                   inRange(option, read.second);
+        }
         case ValueKind::HELP:
         case ValueKind::VERSION:
         case ValueKind::FLAG: break;
@@ -225,8 +225,9 @@ bool readValue(const OptionSpec& option, const std::string& text, long long& num
 }
 
 // Stores what was read in the option's field; the kind fits the field by the table.
-void store(const OptionSpec& option, const std::string& text, long long number,
+void store(const OptionSpec& option, const std::string& text, const ReadValue& read,
            LaunchOptions& options) {
+    const long long number = read.number;
     std::visit(
         [&](auto member) {
             using Member = decltype(member);
@@ -240,6 +241,9 @@ void store(const OptionSpec& option, const std::string& text, long long number,
                 options.*member = static_cast<unsigned>(number);
             } else if constexpr (std::is_same_v<Member, std::string L::*>) {
                 options.*member = text;
+            } else if constexpr (std::is_same_v<Member, IntPair>) {
+                options.*(member.first) = static_cast<int>(number);
+                options.*(member.second) = static_cast<int>(read.second);
             }
         },
         option.target);
@@ -279,19 +283,19 @@ CommandLineResult parseCommandLine(int argc, const char* const* argv, LaunchOpti
         if (option->kind == ValueKind::HELP) return CommandLineResult::HELP;
         if (option->kind == ValueKind::VERSION) return CommandLineResult::VERSION;
         std::string text;
-        long long number = 0;
+        ReadValue read;
         if (option->valueName) {
             if (i + 1 >= argc) {
                 error = arg + " needs a value";
                 return CommandLineResult::ERROR;
             }
             text = argv[++i];
-            if (!readValue(*option, text, number)) {
+            if (!readValue(*option, text, read)) {
                 error = arg + " wants " + wanted(*option) + ", not '" + text + "'";
                 return CommandLineResult::ERROR;
             }
         }
-        store(*option, text, number, options);
+        store(*option, text, read, options);
         autoplayTuned = autoplayTuned || option->tunesAutoplay;
     }
     return consistent(options, autoplayTuned, error) ? CommandLineResult::RUN

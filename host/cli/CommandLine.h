@@ -6,6 +6,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <utility>
 #include <variant>
 
 namespace cubetumble {
@@ -27,6 +28,8 @@ struct LaunchOptions {
     std::string recordPath;         // every handled input event is written here at exit
     std::string replayPath;         // input comes from this recording instead of the player
     bool printStateHash = false;    // the game state's hash on stdout at exit
+    int width = 0;                  // --size: the window's inner size, offscreen the frame's;
+    int height = 0;                 // 0 x 0 for the default
 };
 
 // The names of --mode, in GAME_MODE order (classic is 0).
@@ -46,17 +49,19 @@ enum class ValueKind {
     FOLDER,    // a folder name, not empty
     FILE,      // any file name
     LANGUAGE,  // a language code such as en, ko or pt_BR
+    SIZE,      // WIDTHxHEIGHT, each side from minimum to maximum; the target is a pair of fields
 };
 
 // The field of LaunchOptions an option sets.
+using IntPair = std::pair<int LaunchOptions::*, int LaunchOptions::*>;
 using OptionTarget =
     std::variant<std::monostate, bool LaunchOptions::*, int LaunchOptions::*, long LaunchOptions::*,
-                 std::optional<unsigned> LaunchOptions::*, std::string LaunchOptions::*>;
+                 std::optional<unsigned> LaunchOptions::*, std::string LaunchOptions::*, IntPair>;
 
 struct OptionSpec {
-    const char* name;       // "--frames"
-    const char* valueName;  // "N" in the help; nullptr when the option takes no value
-    ValueKind kind;
+    const char* name = "";            // "--frames"
+    const char* valueName = nullptr;  // "N" in the help; nullptr when it takes no value
+    ValueKind kind = ValueKind::FLAG;
     long long minimum = 0;  // COUNT: the range; SECONDS: the upper limit in maximum
     long long maximum = 0;
     std::span<const char* const> choices = {};  // CHOICE: the accepted words

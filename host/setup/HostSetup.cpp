@@ -61,6 +61,8 @@ AutoPlayer::Settings autoPlayerSettings(const LaunchOptions& options) {
 
 std::string storeFileIn(const std::string& dataDir) { return dataDir + "/cubetumble.store"; }
 
+std::string windowStateFileIn(const std::string& dataDir) { return dataDir + "/cubetumble.window"; }
+
 void configureHost(const LaunchOptions& options, const std::string& resourcesDir,
                    const BackendWrap& wrap) {
     returnBigBuffersWhenFreed();
@@ -72,6 +74,10 @@ void configureHost(const LaunchOptions& options, const std::string& resourcesDir
     window.offscreen = options.offscreen;
     // Offscreen frames are compared pixel for pixel: the same renderer everywhere.
     window.softwareRenderer = options.offscreen;
+    window.width = options.width;
+    window.height = options.height;
+    // Offscreen runs (the tests) neither read nor move the player's window.
+    if (!options.offscreen) window.windowStatePath = windowStateFileIn(resolveDataDir(options));
     eng::View::setLaunchOptions(window);
 
     eng::FileUtils::getInstance()->setResourceRoot(resourcesDir);

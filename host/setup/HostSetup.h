@@ -19,6 +19,8 @@ std::string resolveDataDir(const LaunchOptions& options);
 
 // The store file inside the data folder.
 std::string storeFileIn(const std::string& dataDir);
+// The window's size, place and fullscreen state, beside the store.
+std::string windowStateFileIn(const std::string& dataDir);
 
 // The built-in player's settings from the command line (--autoplay and its tuning).
 AutoPlayer::Settings autoPlayerSettings(const LaunchOptions& options);

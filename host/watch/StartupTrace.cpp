@@ -52,6 +52,9 @@ class TimedRender : public eng::backend::RenderDevice {
 public:
     TimedRender(RenderDevice& inner, StartupTrace& trace) : inner_(inner), trace_(trace) {}
     void setDesignSize(eng::Size designSize) override { inner_.setDesignSize(designSize); }
+    void setBackdrop(const eng::backend::Image& picture) override { inner_.setBackdrop(picture); }
+    void setMarginVeil(eng::Color4B veil) override { inner_.setMarginVeil(veil); }
+    bool hasMargins() override { return inner_.hasMargins(); }
     eng::backend::TextureId createTexture(const eng::backend::Image& image) override {
         Timed timed(trace_, Phase::TEXTURE_UPLOAD);
         return inner_.createTexture(image);

@@ -50,7 +50,7 @@ bool AppDelegate::applicationDidFinishLaunching() {
     director->setDisplayStats(false);
     director->setAnimationInterval(1.0 / 60);
     director->getView()->setDesignResolutionSize(kDesignSize.width, kDesignSize.height,
-                                                 eng::ResolutionPolicy::EXACT_FIT);
+                                                 eng::ResolutionPolicy::SHOW_ALL);
     MenuScene* menu = MenuScene::create();
     if (!menu) return false;
     director->runWithScene(menu);

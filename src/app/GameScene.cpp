@@ -36,6 +36,8 @@ GameScene::~GameScene() {
 
 bool GameScene::init() {
     if (!QxBaseScene::init()) return false;
+    // The screen's background, continued into the margins of a window of another shape.
+    setBackdropPicture(kGameBackground);
     GameLayer* layer = GameLayer::getInstance();
     if (!layer) return false;
     addChild(layer);

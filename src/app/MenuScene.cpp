@@ -38,6 +38,8 @@ MenuScene::~MenuScene() {
 
 bool MenuScene::init() {
     if (!QxBaseScene::init()) return false;
+    // The screen's background, continued into the margins of a window of another shape.
+    setBackdropPicture(kMenuBackground);
     MenuLayer* menu = MenuLayer::create();
     if (!menu) return false;
     addChild(menu);

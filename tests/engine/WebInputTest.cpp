@@ -72,6 +72,27 @@ TEST_F(WebInputTest, ANewDesignSizeScalesLaterPositions) {
                 {375, 1000.5f});
 }
 
+TEST_F(WebInputTest, OnACanvasOfAnotherShapeTheDesignAreaIsLetterboxed) {
+    input.setDesignSize({750, 1334});
+    input.setOutputSize(1000, 600);  // the design area: 337 x 600 from x = 331
+    const struct {
+        float pageX, pageY;
+        Vec2 design;
+    } cases[] = {
+        {0.331f, 0, {0, 1334}},
+        {0.668f, 1, {750, 0}},
+        {0.1f, 0.5f, {-514.1f, 667}},  // in the left margin: outside the design area
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.pageX << "," << c.pageY);
+        auto began = input.mouse(Phase::BEGAN, c.pageX, c.pageY);
+        ASSERT_TRUE(began);
+        EXPECT_NEAR(began->point.x, c.design.x, 0.2f);
+        EXPECT_NEAR(began->point.y, c.design.y, 0.2f);
+        ASSERT_TRUE(input.mouse(Phase::ENDED, c.pageX, c.pageY));
+    }
+}
+
 TEST_F(WebInputTest, OnlyTheFirstFingerIsFollowedUntilItLifts) {
     expectTouch(input.finger(Phase::BEGAN, 7, 0.5f, 0.5f), Type::TOUCH_BEGAN, 1, {200, 400});
     EXPECT_FALSE(input.finger(Phase::BEGAN, 9, 0.1f, 0.1f)) << "a second finger";

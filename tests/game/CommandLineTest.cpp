@@ -26,7 +26,7 @@ TEST(CommandLineTest, AcceptsEveryOption) {
     LaunchOptions options;
     std::string error;
     ASSERT_EQ(parse({"--offscreen", "--frames", "60", "--fast", "--screenshot", "/tmp/s.png",
-                     "--data-dir", "/tmp/d", "--lang", "ko", "--seed", "42"},
+                     "--data-dir", "/tmp/d", "--lang", "ko", "--seed", "42", "--size", "1000x600"},
                     options, error),
               CommandLineResult::RUN)
         << error;
@@ -38,6 +38,8 @@ TEST(CommandLineTest, AcceptsEveryOption) {
     EXPECT_EQ(options.lang, "ko");
     ASSERT_TRUE(options.seed.has_value());
     EXPECT_EQ(*options.seed, 42u);
+    EXPECT_EQ(options.width, 1000);
+    EXPECT_EQ(options.height, 600);
 }
 
 TEST(CommandLineTest, TakesTheAutoplayTuningAndTheGameCount) {
@@ -99,6 +101,15 @@ TEST(CommandLineTest, RejectsBadArgumentsWithOneLine) {
         {"--games", "0"},
         {"--games", "-2"},
         {"--games", "many"},
+        {"--size"},
+        {"--size", "1000"},
+        {"--size", "1000x"},
+        {"--size", "x600"},
+        {"--size", "1000x600x2"},
+        {"--size", "-1000x600"},
+        {"--size", "1000X600"},
+        {"--size", "10x600"},
+        {"--size", "9000x600"},
         {"--window"},
         {"offscreen"},
     };

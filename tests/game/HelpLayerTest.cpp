@@ -79,7 +79,7 @@ public:
     bool applicationDidFinishLaunching() override {
         eng::Director* director = eng::Director::getInstance();
         if (!director->getView()) director->setView(eng::View::create("Cubetumble"));
-        director->getView()->setDesignResolutionSize(kW, kH, eng::ResolutionPolicy::EXACT_FIT);
+        director->getView()->setDesignResolutionSize(kW, kH, eng::ResolutionPolicy::SHOW_ALL);
         // The buttons' squares and icons live in the atlas the menu scene keeps loaded.
         QxTextureManager::getInstance()->addTextureByPlistFile("imgs/pics/common.plist",
                                                                "imgs/pics/common.png");

@@ -56,6 +56,8 @@ TestDriver::TestDriver(AppFactory makeApp, Options options) {
     launch.offscreen = true;
     launch.lang = options.lang;
     launch.seed = options.seed;
+    launch.width = options.width;
+    launch.height = options.height;
     cubetumble::configureHost(launch, TEST_RESOURCES_DIR);
     eng::AudioEngine::setPlayLogEnabled(true);
     eng::AudioEngine::clearPlayLog();

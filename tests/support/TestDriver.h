@@ -36,6 +36,9 @@ public:
         unsigned seed = 1;
         // Keep the data folder of an earlier driver (a restart of the process).
         std::string dataDir;
+        // The frame's size in pixels (--size); 0 x 0 for the design size.
+        int width = 0;
+        int height = 0;
     };
 
     explicit TestDriver(AppFactory makeApp);

@@ -1,5 +1,6 @@
 #include "backend/sdl/SdlEvents.h"
 
+#include "backend/Letterbox.h"
 #include "core/KeyCode.h"
 
 namespace eng::backend {
@@ -30,15 +31,15 @@ InputEvent plain(InputEvent::Type type) {
 }
 
 // Window coordinates (y down) to design points (y up).
-Vec2 fromWindow(const EventContext& context, int x, int y) {
+Vec2 fromWindow(const EventContext& context, float x, float y) {
     if (context.windowWidth <= 0 || context.windowHeight <= 0) return {};
-    float w = static_cast<float>(context.windowWidth);
-    float h = static_cast<float>(context.windowHeight);
-    return {x * context.designSize.width / w, (h - y) * context.designSize.height / h};
+    return Letterbox::fit(context.designSize, context.windowWidth, context.windowHeight)
+        .toDesign(x, y);
 }
 
+// Fingers come as shares of the window's width and height.
 Vec2 fromNormalised(const EventContext& context, float x, float y) {
-    return {x * context.designSize.width, (1.0f - y) * context.designSize.height};
+    return fromWindow(context, x * context.windowWidth, y * context.windowHeight);
 }
 
 std::optional<InputEvent> mouseButton(const SDL_MouseButtonEvent& button, EventContext& context) {
@@ -49,13 +50,15 @@ std::optional<InputEvent> mouseButton(const SDL_MouseButtonEvent& button, EventC
     if (down == context.mouseDown) return std::nullopt;
     context.mouseDown = down;
     auto type = down ? InputEvent::Type::TOUCH_BEGAN : InputEvent::Type::TOUCH_ENDED;
-    return touch(type, 0, fromWindow(context, button.x, button.y));
+    return touch(type, 0,
+                 fromWindow(context, static_cast<float>(button.x), static_cast<float>(button.y)));
 }
 
 std::optional<InputEvent> mouseMotion(const SDL_MouseMotionEvent& motion,
                                       const EventContext& context) {
     if (motion.which == SDL_TOUCH_MOUSEID || !context.mouseDown) return std::nullopt;
-    return touch(InputEvent::Type::TOUCH_MOVED, 0, fromWindow(context, motion.x, motion.y));
+    return touch(InputEvent::Type::TOUCH_MOVED, 0,
+                 fromWindow(context, static_cast<float>(motion.x), static_cast<float>(motion.y)));
 }
 
 int fingerSlot(const EventContext& context, SDL_FingerID id) {
@@ -121,6 +124,13 @@ std::optional<InputEvent> window(const SDL_WindowEvent& event, EventContext& con
 }
 
 }  // namespace
+
+bool isFullscreenToggle(const SDL_Event& event) {
+    if (event.type != SDL_KEYDOWN && event.type != SDL_KEYUP) return false;
+    const SDL_Keysym& key = event.key.keysym;
+    bool enter = key.sym == SDLK_RETURN || key.sym == SDLK_KP_ENTER;
+    return key.sym == SDLK_F11 || (enter && (key.mod & KMOD_ALT) != 0);
+}
 
 int keyCodeFor(SDL_Keycode sym) {
     if (sym >= SDLK_a && sym <= SDLK_z) return code(KeyCode::KEY_A) + (sym - SDLK_a);

@@ -12,7 +12,9 @@
 namespace eng::backend {
 
 // What translation needs to remember between events. The host keeps the window
-// size current; the rest is owned by translateEvent.
+// size current; the rest is owned by translateEvent. Positions are mapped through
+// the design area's letterbox on the window (backend/Letterbox.h), so a press in the
+// margins lies outside the design area.
 struct EventContext {
     int windowWidth = 0;  // window coordinates (not pixels)
     int windowHeight = 0;
@@ -27,6 +29,10 @@ struct EventContext {
 // The engine event for one SDL event, or nothing when the event means nothing
 // to the engine (repeats, unknown keys, controllers plugged in, ...).
 std::optional<InputEvent> translateEvent(const SDL_Event& event, EventContext& context);
+
+// F11 or Alt+Enter, pressed, repeated or released: the desktop's fullscreen switch,
+// which the host handles (on the first press) and the game never sees.
+bool isFullscreenToggle(const SDL_Event& event);
 
 // The engine key code for an SDL key, or 0 when the engine has none for it.
 int keyCodeFor(SDL_Keycode key);

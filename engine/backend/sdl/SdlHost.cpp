@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <iostream>
 
 #include "backend/sdl/SdlAudioDevice.h"
 #include "backend/sdl/SdlImageCodec.h"
@@ -36,6 +37,27 @@ std::string unaskedHeadlessDriver() {
     if (name != "offscreen" && name != "dummy") return "";
     const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
     return asked && std::string(asked).find(name) != std::string::npos ? "" : name;
+}
+
+DisplayArea usableArea(int display) {
+    SDL_Rect usable;
+    if (SDL_GetDisplayUsableBounds(display, &usable) != 0 &&
+        SDL_GetDisplayBounds(display, &usable) != 0)
+        return {};
+    return {usable.x, usable.y, usable.w, usable.h};
+}
+
+// The display under the window's centre; the first one for a window on none of them
+// (its display unplugged since), which then comes back onto that one.
+DisplayArea displayUnder(const WindowState& window) {
+    int centreX = window.x + window.width / 2, centreY = window.y + window.height / 2;
+    for (int i = 0; i < SDL_GetNumVideoDisplays(); ++i) {
+        DisplayArea area = usableArea(i);
+        if (centreX >= area.x && centreX < area.x + area.width && centreY >= area.y &&
+            centreY < area.y + area.height)
+            return area;
+    }
+    return usableArea(0);
 }
 
 // As tall as fits (a share of the usable display, never above the design
@@ -113,9 +135,10 @@ bool SdlHost::open(const WindowOptions& options, std::string& error) {
 
 bool SdlHost::openOffscreen(const WindowOptions& options, std::string& error) {
     Size design = options.designSize;
-    surface_ = SDL_CreateRGBSurfaceWithFormat(0, static_cast<int>(std::lround(design.width)),
-                                              static_cast<int>(std::lround(design.height)), 32,
-                                              SDL_PIXELFORMAT_RGBA32);
+    bool sized = options.width > 0 && options.height > 0;
+    int width = sized ? options.width : static_cast<int>(std::lround(design.width));
+    int height = sized ? options.height : static_cast<int>(std::lround(design.height));
+    surface_ = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
     if (!surface_) {
         error = failure("the offscreen surface could not be created");
         return false;
@@ -142,20 +165,91 @@ bool SdlHost::openWindow(const WindowOptions& options, std::string& error) {
     // Controllers are a bonus: the game runs without them.
     controllersStarted_ = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
 
-    SDL_Point size = portraitWindowSize(options.designSize);
-    window_ =
-        SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                         size.x, size.y, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    WindowState placement = initialPlacement(options);
+    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (placement.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    window_ = SDL_CreateWindow(options.title.c_str(), placement.x, placement.y, placement.width,
+                               placement.height, flags);
     if (!window_) {
         error = failure("no display could be opened");
         return false;
     }
+    windowStatePath_ = options.windowStatePath;
+    windowed_ = placement;
     renderer_ = createAcceleratedRenderer(options);
     if (!renderer_ && !openSoftwareTarget(options)) {
         error = failure("no renderer could be created for the window");
         return false;
     }
     return true;
+}
+
+WindowState SdlHost::initialPlacement(const WindowOptions& options) const {
+    SDL_Point size = portraitWindowSize(options.designSize);
+    WindowState placement{0, 0, size.x, size.y, false};
+    bool remembered = false;
+    if (!options.windowStatePath.empty()) {
+        WindowState saved;
+        std::string error;
+        switch (readWindowState(options.windowStatePath, saved, error)) {
+            case WindowStateRead::OK:
+                placement = saved;
+                remembered = true;
+                break;
+            case WindowStateRead::MISSING: break;
+            case WindowStateRead::BROKEN:
+                std::cerr << "window: " << options.windowStatePath << " cannot be read (" << error
+                          << "); opening at the default size, and it is replaced at exit\n";
+                break;
+        }
+    }
+    if (options.width > 0 && options.height > 0) {
+        placement.width = options.width;
+        placement.height = options.height;
+    }
+    DisplayArea display = remembered ? displayUnder(placement) : usableArea(0);
+    if (!remembered) {
+        // Centred on the first display, as SDL would.
+        placement.x = display.x + (display.width - placement.width) / 2;
+        placement.y = display.y + (display.height - placement.height) / 2;
+    }
+    return placedInside(placement, display);
+}
+
+bool SdlHost::isFullscreen() const {
+    return window_ && (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) ==
+                          SDL_WINDOW_FULLSCREEN_DESKTOP;
+}
+
+void SdlHost::rememberWindowed() {
+    if (!window_ || isFullscreen()) return;
+    SDL_GetWindowPosition(window_, &windowed_.x, &windowed_.y);
+    SDL_GetWindowSize(window_, &windowed_.width, &windowed_.height);
+}
+
+void SdlHost::toggleFullscreen() {
+    if (isFullscreen()) {
+        SDL_SetWindowFullscreen(window_, 0);
+        // Back to the window as it was, said outright: some drivers keep the desktop's
+        // size, and window managers answer late.
+        SDL_SetWindowSize(window_, windowed_.width, windowed_.height);
+        SDL_SetWindowPosition(window_, windowed_.x, windowed_.y);
+    } else {
+        rememberWindowed();
+        SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
+    }
+    render_.requestRepaint();
+}
+
+void SdlHost::saveWindowState() {
+    if (!window_ || windowStatePath_.empty()) return;
+    rememberWindowed();
+    WindowState state = windowed_;
+    state.fullscreen = isFullscreen();
+    std::string error;
+    if (!writeWindowState(windowStatePath_, state, error))
+        std::cerr << "window: its size and place were not kept in " << windowStatePath_ << " ("
+                  << error << ")\n";
 }
 
 SDL_Renderer* SdlHost::createAcceleratedRenderer(const WindowOptions& options) {
@@ -188,6 +282,8 @@ bool SdlHost::openSoftwareTarget(const WindowOptions& options) {
 }
 
 void SdlHost::closeDisplay() {
+    saveWindowState();
+    windowStatePath_.clear();
     render_.detach();
     if (renderer_) SDL_DestroyRenderer(renderer_);
     if (window_) SDL_DestroyWindow(window_);
@@ -250,6 +346,10 @@ bool SdlHost::pollEvent(InputEvent& event) {
     SDL_Event raw;
     while (SDL_PollEvent(&raw)) {
         if (handleController(raw)) continue;
+        if (isFullscreenToggle(raw)) {
+            if (raw.type == SDL_KEYDOWN && !raw.key.repeat) toggleFullscreen();
+            continue;
+        }
         noteLostOutput(raw);
         SDL_GetWindowSize(window_, &events_.windowWidth, &events_.windowHeight);
         if (auto translated = translateEvent(raw, events_)) {

@@ -9,6 +9,7 @@
 
 #include "backend/Backend.h"
 #include "backend/sdl/SdlEvents.h"
+#include "io/WindowState.h"
 
 namespace eng::backend {
 
@@ -26,12 +27,15 @@ public:
     SdlHost(const SdlHost&) = delete;
     SdlHost& operator=(const SdlHost&) = delete;
 
-    // Offscreen: a software renderer over a design-sized surface, no video driver.
+    // Offscreen: a software renderer over a surface of options' size (the design
+    // size by default), no video driver. A window opens where its state file left it
+    // (options.windowStatePath), brought inside the display when it would not fit.
     // Opening again replaces the surface; textures made before are gone.
     bool open(const WindowOptions& options, std::string& error) override;
-    // Safe to call more than once, and without open.
+    // Safe to call more than once, and without open. A window writes its state file.
     void close() override;
-    // Offscreen there is no input: always false.
+    // Offscreen there is no input: always false. F11 and Alt+Enter toggle the
+    // desktop-sized fullscreen here and never reach the game.
     bool pollEvent(InputEvent& event) override;
     double nowSeconds() override;
     void sleepSeconds(double seconds) override;
@@ -51,6 +55,15 @@ private:
     // each frame: the offscreen path, scaled once. False when it cannot be made.
     bool openSoftwareTarget(const WindowOptions& options);
     void closeDisplay();
+    // Where and how large the window opens: the state file's, else the default
+    // (--size, or as tall as fits), kept inside the display it would land on.
+    WindowState initialPlacement(const WindowOptions& options) const;
+    void toggleFullscreen();
+    bool isFullscreen() const;
+    // The size and place the window has outside fullscreen, remembered before it goes
+    // fullscreen (SDL then reports the desktop's).
+    void rememberWindowed();
+    void saveWindowState();
     // True when the event was about plugging a controller in or out.
     bool handleController(const SDL_Event& event);
     // Asks the render device for a full frame when the window lost its pixels.
@@ -64,6 +77,8 @@ private:
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     SDL_Surface* surface_ = nullptr;
+    std::string windowStatePath_;
+    WindowState windowed_;
     bool videoStarted_ = false;
     bool controllersStarted_ = false;
     std::unordered_map<SDL_JoystickID, SDL_GameController*> controllers_;

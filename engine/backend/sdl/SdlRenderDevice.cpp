@@ -1,10 +1,13 @@
 #include "backend/sdl/SdlRenderDevice.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <numbers>
+
+#include "backend/BackdropImage.h"
 
 namespace eng::backend {
 
@@ -159,6 +162,19 @@ bool copyRectangle(SDL_Renderer* renderer, SDL_Texture* texture, const SDL_Rect&
 
 SDL_Color sdlColor(Color4B c) { return {c.r, c.g, c.b, c.a}; }
 
+SDL_Rect sdlRect(const OutputRect& r) { return {r.left, r.top, r.width, r.height}; }
+
+// veil blended over every pixel of image, as SDL blends a fill.
+void laidOver(Image& image, Color4B veil) {
+    if (veil.a == 0) return;
+    for (std::size_t i = 0; i < image.rgba.size(); i += 4) {
+        const std::uint8_t over[3] = {veil.r, veil.g, veil.b};
+        for (std::size_t c = 0; c < 3; ++c)
+            image.rgba[i + c] = static_cast<std::uint8_t>(
+                (over[c] * veil.a + image.rgba[i + c] * (255 - veil.a)) / 255);
+    }
+}
+
 }  // namespace
 
 SdlRenderDevice::~SdlRenderDevice() { detach(); }
@@ -172,6 +188,7 @@ void SdlRenderDevice::attach(SDL_Renderer* renderer, SDL_Surface* surface, SDL_W
 }
 
 void SdlRenderDevice::detach() {
+    dropBackdropCaches();
     for (auto& [id, texture] : textures_) SDL_DestroyTexture(texture.handle);
     textures_.clear();
     clips_.clear();
@@ -183,6 +200,90 @@ void SdlRenderDevice::detach() {
 
 void SdlRenderDevice::setDesignSize(Size designSize) {
     if (designSize.width > 0 && designSize.height > 0) designSize_ = designSize;
+}
+
+void SdlRenderDevice::setBackdrop(const Image& picture) {
+    backdrop_ = picture;
+    dropBackdropCaches();
+    requestRepaint();
+}
+
+void SdlRenderDevice::setMarginVeil(Color4B veil) {
+    if (veil == veil_) return;
+    veil_ = veil;
+    requestRepaint();
+}
+
+bool SdlRenderDevice::hasMargins() {
+    if (window_) {
+        SDL_Surface* shown = SDL_GetWindowSurface(window_);
+        return shown && Letterbox::fit(designSize_, shown->w, shown->h).hasMargins();
+    }
+    updateOutputSize();
+    return box_.hasMargins();
+}
+
+void SdlRenderDevice::dropBackdropCaches() {
+    if (backdropTexture_) SDL_DestroyTexture(backdropTexture_);
+    if (backdropSurface_) SDL_FreeSurface(backdropSurface_);
+    backdropTexture_ = nullptr;
+    backdropSurface_ = nullptr;
+}
+
+SDL_Surface* SdlRenderDevice::backdropSurface(int width, int height, Uint32 format) {
+    if (backdropSurface_ && backdropSurface_->w == width && backdropSurface_->h == height &&
+        backdropSurface_->format->format == format && surfaceVeil_ == veil_)
+        return backdropSurface_;
+    dropBackdropCaches();
+    Image cover = coverScaled(backdrop_, width, height);
+    if (cover.empty()) return nullptr;
+    // Shown by plain copies, the veil is laid over once here.
+    laidOver(cover, veil_);
+    surfaceVeil_ = veil_;
+    backdropSurface_ = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, format);
+    if (backdropSurface_ &&
+        SDL_ConvertPixels(width, height, SDL_PIXELFORMAT_RGBA32, cover.rgba.data(), width * 4,
+                          format, backdropSurface_->pixels, backdropSurface_->pitch) != 0) {
+        SDL_FreeSurface(backdropSurface_);
+        backdropSurface_ = nullptr;
+    }
+    return backdropSurface_;
+}
+
+SDL_Texture* SdlRenderDevice::backdropTexture(int width, int height) {
+    int w = 0, h = 0;
+    if (backdropTexture_ && SDL_QueryTexture(backdropTexture_, nullptr, nullptr, &w, &h) == 0 &&
+        w == width && h == height)
+        return backdropTexture_;
+    dropBackdropCaches();
+    Image cover = coverScaled(backdrop_, width, height);
+    if (cover.empty()) return nullptr;
+    Uint32 format = textureFormat();
+    backdropTexture_ =
+        SDL_CreateTexture(renderer_, format, SDL_TEXTUREACCESS_STATIC, width, height);
+    if (backdropTexture_ && !upload(backdropTexture_, format, cover)) {
+        SDL_DestroyTexture(backdropTexture_);
+        backdropTexture_ = nullptr;
+    }
+    if (backdropTexture_) SDL_SetTextureBlendMode(backdropTexture_, SDL_BLENDMODE_NONE);
+    return backdropTexture_;
+}
+
+void SdlRenderDevice::drawBackdrop() {
+    SDL_Texture* texture = backdropTexture(outputWidth_, outputHeight_);
+    for (const OutputRect& margin : box_.margins()) {
+        SDL_Rect rect = sdlRect(margin);
+        if (rect.w <= 0 || rect.h <= 0) continue;
+        if (texture) SDL_RenderCopy(renderer_, texture, &rect, &rect);
+        if (veil_.a == 0) continue;
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+        SDL_SetRenderDrawColor(renderer_, veil_.r, veil_.g, veil_.b, veil_.a);
+        SDL_RenderFillRect(renderer_, &rect);
+    }
+}
+
+SdlRenderDevice::PixelRect SdlRenderDevice::baseClip() const {
+    return {box_.left, box_.top, box_.left + box_.width, box_.top + box_.height};
 }
 
 TextureId SdlRenderDevice::createTexture(const Image& image) {
@@ -238,6 +339,10 @@ void SdlRenderDevice::beginFrame(Color4B clear) {
     SDL_RenderSetClipRect(renderer_, nullptr);
     SDL_SetRenderDrawColor(renderer_, clear.r, clear.g, clear.b, clear.a);
     SDL_RenderClear(renderer_);
+    if (box_.hasMargins()) {
+        drawBackdrop();
+        applyClip();
+    }
 }
 
 void SdlRenderDevice::drawTexturedQuad(TextureId id, const Rect& source, const Vec2 corners[4],
@@ -303,8 +408,8 @@ void SdlRenderDevice::pushClip(const Rect& designRect) {
     PixelRect clip{
         static_cast<int>(std::lround(topLeft.x)), static_cast<int>(std::lround(topLeft.y)),
         static_cast<int>(std::lround(bottomRight.x)), static_cast<int>(std::lround(bottomRight.y))};
-    if (!clips_.empty()) {
-        const PixelRect& outer = clips_.back();
+    if (!clips_.empty() || box_.hasMargins()) {
+        const PixelRect outer = clips_.empty() ? baseClip() : clips_.back();
         clip = {std::max(clip.left, outer.left), std::max(clip.top, outer.top),
                 std::min(clip.right, outer.right), std::min(clip.bottom, outer.bottom)};
     }
@@ -319,14 +424,15 @@ void SdlRenderDevice::popClip() {
 }
 
 // An empty clip is never handed to SDL (which may read it as "no clip"): the
-// draws are skipped instead.
+// draws are skipped instead. With margins, nothing of the scene reaches them.
 void SdlRenderDevice::applyClip() {
     if (!renderer_) return;
-    if (clips_.empty() || clips_.back().empty()) {
+    bool open = clips_.empty() && !box_.hasMargins();
+    if (open || (!clips_.empty() && clips_.back().empty())) {
         SDL_RenderSetClipRect(renderer_, nullptr);
         return;
     }
-    const PixelRect& clip = clips_.back();
+    const PixelRect clip = clips_.empty() ? baseClip() : clips_.back();
     SDL_Rect rect{clip.left, clip.top, clip.right - clip.left, clip.bottom - clip.top};
     SDL_RenderSetClipRect(renderer_, &rect);
 }
@@ -345,17 +451,32 @@ void SdlRenderDevice::endFrame() {
     }
 }
 
-// One stretch of the whole frame: scaling each copy on its own costs SDL's software
-// renderer a temporary surface per copy. Should the plain stretch be refused (a window
-// surface of another format than the target's), SDL's general scaled blit does it.
+// One stretch of the whole frame into the window's design area: scaling each copy on
+// its own costs SDL's software renderer a temporary surface per copy. Should the plain
+// stretch be refused (a window surface of another format than the target's), SDL's
+// general scaled blit does it. The margins come from the backdrop scaled once.
 void SdlRenderDevice::presentStretched() {
     SDL_Surface* shown = SDL_GetWindowSurface(window_);
     if (!shown) return;
+    Letterbox box = Letterbox::fit(designSize_, shown->w, shown->h);
+    if (box.hasMargins()) {
+        SDL_Surface* backdrop = backdropSurface(shown->w, shown->h, shown->format->format);
+        if (backdrop) SDL_SetSurfaceBlendMode(backdrop, SDL_BLENDMODE_NONE);
+        for (const OutputRect& band : box.margins()) {
+            SDL_Rect margin = sdlRect(band), target = margin;
+            if (margin.w <= 0 || margin.h <= 0) continue;
+            if (backdrop)
+                SDL_BlitSurface(backdrop, &margin, shown, &target);
+            else
+                SDL_FillRect(shown, &margin, SDL_MapRGB(shown->format, 0, 0, 0));
+        }
+    }
+    SDL_Rect area{box.left, box.top, box.width, box.height};
     bool stretched = shown->format->format == surface_->format->format &&
-                     SDL_SoftStretchLinear(surface_, nullptr, shown, nullptr) == 0;
+                     SDL_SoftStretchLinear(surface_, nullptr, shown, &area) == 0;
     if (!stretched) {
         SDL_SetSurfaceBlendMode(surface_, SDL_BLENDMODE_NONE);
-        SDL_BlitScaled(surface_, nullptr, shown, nullptr);
+        SDL_BlitScaled(surface_, nullptr, shown, &area);
     }
     SDL_UpdateWindowSurface(window_);
 }
@@ -405,12 +526,13 @@ void SdlRenderDevice::updateOutputSize() {
     if (!renderer_ || SDL_GetRendererOutputSize(renderer_, &outputWidth_, &outputHeight_) != 0) {
         outputWidth_ = outputHeight_ = 0;
     }
+    box_ = Letterbox::fit(designSize_, outputWidth_, outputHeight_);
 }
 
 SDL_FPoint SdlRenderDevice::toPixels(Vec2 design) const {
-    float sx = outputWidth_ / designSize_.width;
-    float sy = outputHeight_ / designSize_.height;
-    return {design.x * sx, (designSize_.height - design.y) * sy};
+    SDL_FPoint p;
+    box_.toOutput(design, p.x, p.y);
+    return p;
 }
 
 void SdlRenderDevice::cornersToPixels(const Vec2 corners[4], SDL_FPoint out[4]) const {

@@ -1,7 +1,8 @@
 #pragma once
 // Draws engine quads with an SDL renderer, either a window's or one over an
-// offscreen surface. The design area is stretched over the output, each axis on
-// its own, recomputed every frame so a resized window just works.
+// offscreen surface. The design area is letterboxed on the output (its proportions
+// kept, centred, the backdrop in the margins), recomputed every frame so a resized
+// window just works.
 
 #include <SDL.h>
 
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "backend/Backend.h"
+#include "backend/Letterbox.h"
 
 namespace eng::backend {
 
@@ -25,13 +27,20 @@ public:
     // Texture ids are never reused, so stale ids from before stay harmless.
     void detach();
 
-    // Design points spanning the output; non-positive sizes are ignored.
+    // Design points of the area letterboxed on the output; non-positive sizes are ignored.
     void setDesignSize(Size designSize) override;
+    // The picture is kept; it is scaled to the output when margins are drawn.
+    void setBackdrop(const Image& picture) override;
+    void setMarginVeil(Color4B veil) override;
+    // For the window drawn in software: whether the window, not the design-sized
+    // surface it is drawn from, has margins.
+    bool hasMargins() override;
     // 0 for an empty or inconsistent image, or when nothing is attached.
     TextureId createTexture(const Image& image) override;
     // Unknown or stale ids are ignored.
     void destroyTexture(TextureId texture) override;
-    // Clears the output, drops any clips and rereads the output size.
+    // Clears the output, drops any clips, rereads the output size and, when the output
+    // has margins, draws the backdrop in them.
     void beginFrame(Color4B clear) override;
     // One copy for a turned or mirrored rectangle, two triangles for a skew.
     void drawTexturedQuad(TextureId texture, const Rect& source, const Vec2 corners[4],
@@ -70,6 +79,14 @@ private:
     Uint32 textureFormat() const;
     static bool upload(SDL_Texture* texture, Uint32 format, const Image& image);
     void presentStretched();
+    // The area scene draws stay in: the design area when there are margins.
+    PixelRect baseClip() const;
+    void drawBackdrop();
+    // The backdrop scaled to cover width x height, in the window's format when a window
+    // is shown from a surface; null without a backdrop. Remade when the size changes.
+    SDL_Texture* backdropTexture(int width, int height);
+    SDL_Surface* backdropSurface(int width, int height, Uint32 format);
+    void dropBackdropCaches();
     Image readSurface() const;
     Image readWindowSurface() const;
     Image readTarget() const;
@@ -80,6 +97,12 @@ private:
     Size designSize_;  // set by the view; the game gives it
     int outputWidth_ = 0;
     int outputHeight_ = 0;
+    Letterbox box_;
+    Image backdrop_;
+    Color4B veil_{0, 0, 0, 0};
+    Color4B surfaceVeil_{0, 0, 0, 0};  // the veil backdropSurface_ was made with
+    SDL_Texture* backdropTexture_ = nullptr;
+    SDL_Surface* backdropSurface_ = nullptr;
     std::unordered_map<TextureId, Texture> textures_;
     TextureId lastId_ = 0;
     std::vector<PixelRect> clips_;

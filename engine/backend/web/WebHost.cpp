@@ -1,6 +1,7 @@
 #include "backend/web/WebHost.h"
 
 #include <emscripten.h>
+#include <emscripten/html5.h>
 
 namespace eng::backend {
 
@@ -57,6 +58,12 @@ bool WebHost::askYesNo(const std::string&, const std::string& question) {
     return web_confirm(question.c_str()) != 0;
 }
 
+void WebHost::followCanvasSize() {
+    int width = 0, height = 0;
+    if (emscripten_get_canvas_element_size("#canvas", &width, &height) == EMSCRIPTEN_RESULT_SUCCESS)
+        input_.setOutputSize(width, height);
+}
+
 void WebHost::queue(const std::optional<InputEvent>& event) {
     if (event) pending_.push_back(*event);
 }
@@ -77,6 +84,7 @@ EMSCRIPTEN_KEEPALIVE void cubetumble_web_finger(int phase, int id, float x, floa
     using eng::backend::WebHost;
     using eng::backend::WebInput;
     if (WebHost* host = WebHost::opened()) {
+        host->followCanvasSize();
         host->queue(host->input().finger(static_cast<WebInput::Phase>(phase), id, x, y));
     }
 }
@@ -85,6 +93,7 @@ EMSCRIPTEN_KEEPALIVE void cubetumble_web_mouse(int phase, float x, float y) {
     using eng::backend::WebHost;
     using eng::backend::WebInput;
     if (WebHost* host = WebHost::opened()) {
+        host->followCanvasSize();
         host->queue(host->input().mouse(static_cast<WebInput::Phase>(phase), x, y));
     }
 }

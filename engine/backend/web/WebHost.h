@@ -33,6 +33,8 @@ public:
     // The host the page's listeners feed, or null when none is open.
     static WebHost* opened();
     WebInput& input() { return input_; }
+    // Tells the input the canvas's current size, before a pointer event is mapped.
+    void followCanvasSize();
     void queue(const std::optional<InputEvent>& event);
     // Called for the events that cannot wait for the next frame: the page going to
     // the background stops its frames (and may be its last moment), so the game has

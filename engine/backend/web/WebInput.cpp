@@ -3,6 +3,7 @@
 #include <array>
 #include <utility>
 
+#include "backend/Letterbox.h"
 #include "core/KeyCode.h"
 
 namespace eng::backend {
@@ -59,7 +60,11 @@ InputEvent WebInput::touchEvent(Phase phase, int touchId, float x, float y) cons
     InputEvent event;
     event.type = typeOf(phase);
     event.touchId = touchId;
-    event.point = {x * designSize_.width, (1.0f - y) * designSize_.height};
+    bool known = outputWidth_ > 0 && outputHeight_ > 0;
+    float w = known ? static_cast<float>(outputWidth_) : designSize_.width;
+    float h = known ? static_cast<float>(outputHeight_) : designSize_.height;
+    Letterbox box = Letterbox::fit(designSize_, static_cast<int>(w), static_cast<int>(h));
+    event.point = box.toDesign(x * w, y * h);
     return event;
 }
 

@@ -129,6 +129,71 @@ void WebRenderDevice::setDesignSize(Size designSize) {
     batch_.setDesignSize(designSize);
 }
 
+void WebRenderDevice::setBackdrop(const Image& picture) {
+    backdrop_ = picture;
+    if (backdropTexture_ != 0) destroyTexture(backdropTexture_);
+    backdropTexture_ = 0;
+    requestRepaint();
+}
+
+void WebRenderDevice::setMarginVeil(Color4B veil) {
+    if (veil == veil_) return;
+    veil_ = veil;
+    requestRepaint();
+}
+
+bool WebRenderDevice::hasMargins() {
+    readCanvasSize();
+    return box_.hasMargins();
+}
+
+void WebRenderDevice::readCanvasSize() {
+    emscripten_get_canvas_element_size(kCanvas, &outputWidth_, &outputHeight_);
+    box_ = Letterbox::fit(designSize_, outputWidth_, outputHeight_);
+}
+
+// The soft picture is small; the GL's filtering spreads it smoothly over the margins.
+// While the viewport is the whole canvas, canvas pixels with y up stand in for design
+// points.
+void WebRenderDevice::drawBackdrop() {
+    if (backdropTexture_ == 0 && !backdrop_.empty()) backdropTexture_ = createTexture(backdrop_);
+    auto found = textures_.find(backdropTexture_);
+    Size canvas(static_cast<float>(outputWidth_), static_cast<float>(outputHeight_));
+    glViewport(0, 0, outputWidth_, outputHeight_);
+    batch_.setDesignSize(canvas);
+    if (found != textures_.end()) {
+        Size picture = found->second.size;
+        CoverRect cover =
+            coverOutput(backdrop_.width, backdrop_.height, outputWidth_, outputHeight_);
+        float scale = cover.width / picture.width;
+        for (const OutputRect& margin : box_.margins()) {
+            if (margin.width <= 0 || margin.height <= 0) continue;
+            // The part of the picture under this band.
+            Rect source((margin.left - cover.left) / scale, (margin.top - cover.top) / scale,
+                        margin.width / scale, margin.height / scale);
+            addCanvasRect(backdropTexture_, picture, source, margin, Color4B(255, 255, 255, 255));
+        }
+        flush();
+    }
+    if (veil_.a > 0) {
+        for (const OutputRect& margin : box_.margins())
+            if (margin.width > 0 && margin.height > 0)
+                addCanvasRect(white_, Size(1, 1), Rect(0, 0, 1, 1), margin, veil_);
+        flush();
+    }
+    batch_.setDesignSize(designSize_);
+}
+
+void WebRenderDevice::addCanvasRect(TextureId texture, Size size, const Rect& source,
+                                    const OutputRect& rect, Color4B modulate) {
+    float left = static_cast<float>(rect.left), right = static_cast<float>(rect.left + rect.width);
+    float bottom = static_cast<float>(outputHeight_ - rect.top - rect.height);
+    float top = static_cast<float>(outputHeight_ - rect.top);
+    const Vec2 corners[4] = {{left, bottom}, {right, bottom}, {right, top}, {left, top}};
+    if (!batch_.accepts(texture)) flush();
+    batch_.add(texture, size, source, corners, modulate);
+}
+
 TextureId WebRenderDevice::createTexture(const Image& image) {
     if (image.empty() ||
         image.rgba.size() != static_cast<std::size_t>(image.width) * image.height * 4 ||
@@ -163,12 +228,15 @@ void WebRenderDevice::beginFrame(Color4B clear) {
     clips_.clear();
     batch_.clear();
     if (!ensureContext()) return;
-    emscripten_get_canvas_element_size(kCanvas, &outputWidth_, &outputHeight_);
+    readCanvasSize();
     glViewport(0, 0, outputWidth_, outputHeight_);
     glDisable(GL_SCISSOR_TEST);
     glClearColor(clear.r / 255.0f, clear.g / 255.0f, clear.b / 255.0f, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT);
     if (white_ == 0) white_ = createTexture(Image::filled(1, 1, Color4B(255, 255, 255, 255)));
+    if (box_.hasMargins()) drawBackdrop();
+    // GL counts the viewport from the bottom; the scene's quads end at its edges.
+    glViewport(box_.left, outputHeight_ - box_.top - box_.height, box_.width, box_.height);
 }
 
 void WebRenderDevice::add(TextureId texture, const Size& size, const Rect& source,
@@ -214,13 +282,15 @@ void WebRenderDevice::flush() {
 
 void WebRenderDevice::pushClip(const Rect& designRect) {
     flush();
-    float sx = outputWidth_ / designSize_.width;
-    float sy = outputHeight_ / designSize_.height;
+    float sx = box_.scaleX(), sy = box_.scaleY();
+    // GL's window coordinates: from the canvas's bottom-left corner.
+    float left = static_cast<float>(box_.left);
+    float bottom = static_cast<float>(outputHeight_ - box_.top - box_.height);
     PixelRect rect;
-    rect.left = static_cast<int>(std::lround(designRect.getMinX() * sx));
-    rect.right = static_cast<int>(std::lround(designRect.getMaxX() * sx));
-    rect.bottom = static_cast<int>(std::lround(designRect.getMinY() * sy));
-    rect.top = static_cast<int>(std::lround(designRect.getMaxY() * sy));
+    rect.left = static_cast<int>(std::lround(left + designRect.getMinX() * sx));
+    rect.right = static_cast<int>(std::lround(left + designRect.getMaxX() * sx));
+    rect.bottom = static_cast<int>(std::lround(bottom + designRect.getMinY() * sy));
+    rect.top = static_cast<int>(std::lround(bottom + designRect.getMaxY() * sy));
     if (!clips_.empty()) {
         const PixelRect& outer = clips_.back();
         rect.left = std::max(rect.left, outer.left);

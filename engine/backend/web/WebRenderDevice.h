@@ -1,13 +1,15 @@
 #pragma once
-// Draws engine quads on the page's canvas with WebGL. The design area is stretched
-// over the canvas's drawing buffer (the page sizes the canvas to the screen's
-// pixels in portrait); quads of one texture go out in one draw call.
+// Draws engine quads on the page's canvas with WebGL. The design area is letterboxed
+// on the canvas's drawing buffer (the page sizes the canvas to the whole window,
+// in the screen's pixels): the GL viewport is the design area, and the margins
+// show the backdrop. Quads of one texture go out in one draw call.
 
 #include <cstdint>
 #include <unordered_map>
 #include <vector>
 
 #include "backend/Backend.h"
+#include "backend/Letterbox.h"
 #include "backend/web/QuadBatch.h"
 
 namespace eng::backend {
@@ -17,6 +19,9 @@ public:
     ~WebRenderDevice() override;
 
     void setDesignSize(Size designSize) override;
+    void setBackdrop(const Image& picture) override;
+    void setMarginVeil(Color4B veil) override;
+    bool hasMargins() override;
     // 0 for an empty or inconsistent image, or when WebGL cannot start.
     TextureId createTexture(const Image& image) override;
     void destroyTexture(TextureId texture) override;
@@ -47,6 +52,12 @@ private:
     bool buildProgram();
     void flush();
     void applyClip();
+    void readCanvasSize();
+    // Covers the whole canvas with the backdrop (the viewport then back on the design area).
+    void drawBackdrop();
+    // A quad over rect of the canvas, while drawBackdrop has the viewport on the canvas.
+    void addCanvasRect(TextureId texture, Size size, const Rect& source, const OutputRect& rect,
+                       Color4B modulate);
     void add(TextureId texture, const Size& size, const Rect& source, const Vec2 corners[4],
              Color4B modulate);
 
@@ -60,6 +71,10 @@ private:
     Size designSize_;  // set by the view; the game gives it
     int outputWidth_ = 0;
     int outputHeight_ = 0;
+    Letterbox box_;
+    Image backdrop_;
+    Color4B veil_{0, 0, 0, 0};
+    TextureId backdropTexture_ = 0;
     std::unordered_map<TextureId, Texture> textures_;
     TextureId lastId_ = 0;
     QuadBatch batch_;

@@ -26,18 +26,18 @@ Module.web.input = (function () {
     listening.push(() => target.removeEventListener(type, handler, options));
   }
 
-  // Portrait, the design's shape, as large as the window allows; the drawing
-  // buffer has the screen's own pixels, up to twice the design's.
+  // The canvas covers the whole window; the game letterboxes the design area in it
+  // (its proportions kept, centred) and fills the margins with a backdrop of the
+  // scene. The drawing buffer has the screen's own pixels, the design area up to
+  // twice the design's.
   function layout() {
     if (!canvas) return;
-    const w = window.innerWidth;
-    const h = window.innerHeight;
-    const scale = Math.min(w / design.width, h / design.height);
-    const cssWidth = Math.max(1, Math.floor(design.width * scale));
-    const cssHeight = Math.max(1, Math.floor(design.height * scale));
+    const cssWidth = Math.max(1, window.innerWidth);
+    const cssHeight = Math.max(1, window.innerHeight);
+    const scale = Math.min(cssWidth / design.width, cssHeight / design.height);
     canvas.style.width = cssWidth + 'px';
     canvas.style.height = cssHeight + 'px';
-    const ratio = Math.min(window.devicePixelRatio || 1, 2 * design.width / cssWidth);
+    const ratio = Math.min(window.devicePixelRatio || 1, 2 / scale);
     const pixelWidth = Math.max(1, Math.round(cssWidth * ratio));
     const pixelHeight = Math.max(1, Math.round(cssHeight * ratio));
     if (canvas.width !== pixelWidth || canvas.height !== pixelHeight) {

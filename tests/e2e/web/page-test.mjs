@@ -138,14 +138,17 @@ class GamePage {
                                     null, { timeout: 30000 });
   }
 
-  // Design points (y up) to page pixels.
+  // Design points (y up) to page pixels. The canvas covers the window; the design area
+  // is the largest rectangle of its shape in it, centred (the margins show a backdrop).
   async toPage(x, y) {
     const rect = await this.page.evaluate(() => {
       const r = document.getElementById('canvas').getBoundingClientRect();
       return { left: r.left, top: r.top, width: r.width, height: r.height };
     });
-    return [rect.left + (x / DESIGN.width) * rect.width,
-            rect.top + (1 - y / DESIGN.height) * rect.height];
+    const scale = Math.min(rect.width / DESIGN.width, rect.height / DESIGN.height);
+    const left = rect.left + (rect.width - DESIGN.width * scale) / 2;
+    const top = rect.top + (rect.height - DESIGN.height * scale) / 2;
+    return [left + x * scale, top + (DESIGN.height - y) * scale];
   }
 
   async centreOf(name) {

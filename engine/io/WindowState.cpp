@@ -1,0 +1,116 @@
+#include "io/WindowState.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+#include "io/AtomicFile.h"
+#include "io/FileUtils.h"
+
+namespace eng {
+
+namespace {
+
+constexpr char kHeader[] = "cubetumble-window 1";
+// Far beyond any desktop; anything outside is not a window of ours.
+constexpr long kLimit = 100000;
+// More than any well-formed file: a stray large file is refused unread.
+constexpr std::streamsize kMaxBytes = 1024;
+
+bool readNumber(std::istringstream& line, const char* key, long low, long& value,
+                std::string& error) {
+    std::string name;
+    if (!(line >> name) || name != key || !(line >> value) || value < low || value > kLimit) {
+        error = std::string("no valid '") + key + "' line";
+        return false;
+    }
+    std::string rest;
+    if (line >> rest) {
+        error = std::string("more than a number on the '") + key + "' line";
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+std::string encodeWindowState(const WindowState& state) {
+    std::ostringstream out;
+    out << kHeader << "\nx " << state.x << "\ny " << state.y << "\nwidth " << state.width
+        << "\nheight " << state.height << "\nfullscreen " << (state.fullscreen ? 1 : 0) << "\n";
+    return out.str();
+}
+
+bool decodeWindowState(const std::string& text, WindowState& state, std::string& error) {
+    std::istringstream in(text);
+    std::string line;
+    if (!std::getline(in, line) || line != kHeader) {
+        error = "it does not begin with '" + std::string(kHeader) + "'";
+        return false;
+    }
+    struct Field {
+        const char* key;
+        long low;
+        long value;
+    };
+    Field fields[] = {{"x", -kLimit, 0},
+                      {"y", -kLimit, 0},
+                      {"width", 1, 0},
+                      {"height", 1, 0},
+                      {"fullscreen", 0, 0}};
+    for (Field& field : fields) {
+        if (!std::getline(in, line)) {
+            error = std::string("it ends before the '") + field.key + "' line";
+            return false;
+        }
+        std::istringstream words(line);
+        if (!readNumber(words, field.key, field.low, field.value, error)) return false;
+    }
+    if (fields[4].value > 1) {
+        error = "'fullscreen' is neither 0 nor 1";
+        return false;
+    }
+    state = {static_cast<int>(fields[0].value), static_cast<int>(fields[1].value),
+             static_cast<int>(fields[2].value), static_cast<int>(fields[3].value),
+             fields[4].value == 1};
+    return true;
+}
+
+WindowStateRead readWindowState(const std::string& path, WindowState& state, std::string& error) {
+    std::ifstream file(path, std::ios::binary);
+    if (!file) {
+        if (errno == ENOENT) return WindowStateRead::MISSING;
+        error = std::strerror(errno);
+        return WindowStateRead::BROKEN;
+    }
+    std::string text(static_cast<std::size_t>(kMaxBytes) + 1, '\0');
+    file.read(text.data(), kMaxBytes + 1);
+    std::streamsize got = file.gcount();
+    if (got > kMaxBytes) {
+        error = "it is larger than a window state";
+        return WindowStateRead::BROKEN;
+    }
+    text.resize(static_cast<std::size_t>(got));
+    return decodeWindowState(text, state, error) ? WindowStateRead::OK : WindowStateRead::BROKEN;
+}
+
+bool writeWindowState(const std::string& path, const WindowState& state, std::string& error) {
+    // A first run that quits before anything is stored has no data folder yet.
+    std::string folder = FileUtils::directoryOf(path);
+    if (!folder.empty() && !FileUtils::createDirectories(folder, &error)) return false;
+    return AtomicFile::replace(path, encodeWindowState(state), error);
+}
+
+WindowState placedInside(const WindowState& state, const DisplayArea& area) {
+    if (area.width <= 0 || area.height <= 0) return state;
+    WindowState placed = state;
+    placed.width = std::clamp(state.width, 1, area.width);
+    placed.height = std::clamp(state.height, 1, area.height);
+    placed.x = std::clamp(state.x, area.x, area.x + area.width - placed.width);
+    placed.y = std::clamp(state.y, area.y, area.y + area.height - placed.height);
+    return placed;
+}
+
+}  // namespace eng
