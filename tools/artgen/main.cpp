@@ -2,6 +2,7 @@
 // images into a resources folder, the same bytes on every run.
 //   artgen --font <font.ttc> <resources dir>
 //   artgen --font <font.ttc> --contact-sheet <sheet.png>
+//   artgen --app-icons <dir>      (the installed page's icons; no font needed)
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -10,6 +11,7 @@
 #include <cstdio>
 #include <string>
 
+#include "AppIcons.h"
 #include "Catalogue.h"
 #include "ContactSheet.h"
 #include "TextMask.h"
@@ -19,13 +21,15 @@ namespace {
 int usage() {
     std::fprintf(stderr,
                  "usage: artgen --font <font> <output dir>\n"
-                 "       artgen --font <font> --contact-sheet <sheet.png>\n");
+                 "       artgen --font <font> --contact-sheet <sheet.png>\n"
+                 "       artgen --app-icons <dir>\n");
     return 2;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 3 && std::string(argv[1]) == "--app-icons") return appicons::write(argv[2]) ? 0 : 1;
     std::string font, outDir, sheet;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];

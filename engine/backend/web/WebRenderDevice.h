@@ -1,7 +1,10 @@
 #pragma once
 // Draws engine quads on the page's canvas with WebGL. The design area is stretched
 // over the canvas's drawing buffer (the page sizes the canvas to the screen's
-// pixels in portrait); quads of one texture go out in one draw call.
+// pixels in portrait); quads of one texture go out in one draw call. Phones drop
+// the WebGL context of a page in the background: while it is lost nothing is
+// drawn (the game goes on), and once the browser gives it back every texture is
+// made again from the picture it came from and the next frame is drawn whole.
 
 #include <cstdint>
 #include <unordered_map>
@@ -37,6 +40,7 @@ private:
     struct Texture {
         unsigned handle = 0;
         Size size;
+        Image source;  // what to upload again when the context comes back
     };
     struct PixelRect {
         int left = 0, bottom = 0, right = 0, top = 0;
@@ -45,6 +49,13 @@ private:
 
     bool ensureContext();
     bool buildProgram();
+    // Makes the texture's GL object and fills it from its source; false when it cannot.
+    bool upload(Texture& texture);
+    // The program, buffers and textures again, on a context given back after a loss.
+    void rebuild();
+    bool drawing() const { return context_ > 0 && !lost_; }
+    static int contextLost(int eventType, const void* reserved, void* device);
+    static int contextRestored(int eventType, const void* reserved, void* device);
     void flush();
     void applyClip();
     void add(TextureId texture, const Size& size, const Rect& source, const Vec2 corners[4],
@@ -52,6 +63,8 @@ private:
 
     int context_ = 0;
     bool contextFailed_ = false;
+    bool lost_ = false;
+    bool restored_ = false;
     unsigned program_ = 0;
     unsigned vertexBuffer_ = 0;
     unsigned indexBuffer_ = 0;

@@ -48,6 +48,13 @@ Module.web.page = (function () {
     firstFrame() {
       hooks.firstFrameAt = hooks.timings.firstFrame = performance.now();
       status('');
+      // Offline play: the service worker keeps the page's files. Registered once the
+      // menu shows, so its downloads never delay the first frame.
+      if ('serviceWorker' in navigator && location.protocol !== 'file:') {
+        navigator.serviceWorker.register('service-worker.js').then(
+          (registration) => { hooks.serviceWorker = registration.scope; },
+          (error) => console.warn('page: no offline play: ' + error));
+      }
     },
     ended(code) {
       hooks.ended = code;
