@@ -20,6 +20,7 @@
 #include "app/Recorder.h"
 #include "backend/web/WebHost.h"
 #include "core/Director.h"
+#include "io/TextureCache.h"
 #include "platform/Log.h"
 
 namespace {
@@ -141,14 +142,27 @@ int main(int argc, char** argv) {
 extern "C" {
 
 // The page has restored the saved files and decoded the pictures and the font.
-EMSCRIPTEN_KEEPALIVE void cubetumble_web_start() {
-    if (!page || page->app) return;
+// Start-up comes in steps, each a task of the page's own, so none blocks it for long:
+// the host, then the pictures one by one (the textures the menu will find made),
+// then the game.
+EMSCRIPTEN_KEEPALIVE void cubetumble_web_configure() {
+    if (!page || page->player) return;
     page->player = std::make_unique<AutoPlayer>(cubetumble::autoPlayerSettings(page->options));
     if (page->options.autoplay) page->recorder.setAutoPlayer(page->player.get());
     cubetumble::configureHost(page->options, kResources,
                               [](std::unique_ptr<eng::backend::Backend> inner) {
                                   return page->recorder.wrap(std::move(inner));
                               });
+}
+
+EMSCRIPTEN_KEEPALIVE void cubetumble_web_preload(const char* picture) {
+    if (!page || !page->player || page->app) return;
+    eng::TextureCache::getInstance()->addImage(picture);
+}
+
+EMSCRIPTEN_KEEPALIVE void cubetumble_web_start() {
+    if (!page || page->app) return;
+    cubetumble_web_configure();
     page->app = std::make_unique<AppDelegate>();
     if (!page->app->launch()) {
         std::fprintf(stderr, "cubetumble: the game could not start\n");

@@ -79,6 +79,8 @@ bool WebRenderDevice::ensureContext() {
     attributes.antialias = EM_FALSE;
     attributes.premultipliedAlpha = EM_FALSE;
     attributes.preserveDrawingBuffer = EM_FALSE;
+    // None are used; turning them all on costs a long pause at start-up.
+    attributes.enableExtensionsByDefault = EM_FALSE;
     context_ = emscripten_webgl_create_context(kCanvas, &attributes);
     if (context_ <= 0 ||
         emscripten_webgl_make_context_current(context_) != EMSCRIPTEN_RESULT_SUCCESS ||
@@ -91,7 +93,19 @@ bool WebRenderDevice::ensureContext() {
     emscripten_set_webglcontextlost_callback(kCanvas, this, EM_TRUE, &WebRenderDevice::contextLost);
     emscripten_set_webglcontextrestored_callback(kCanvas, this, EM_TRUE,
                                                  &WebRenderDevice::contextRestored);
+    primeDrawing();
     return true;
+}
+
+// One invisible quad drawn as soon as the program is made: the browser's GPU side
+// prepares to draw there and then, while the page still loads, instead of in the
+// menu's first frame.
+void WebRenderDevice::primeDrawing() {
+    if (white_ == 0) white_ = createTexture(Image::filled(1, 1, Color4B(255, 255, 255, 255)));
+    const Vec2 corners[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+    add(white_, Size(1, 1), Rect(0, 0, 1, 1), corners, Color4B(0, 0, 0, 0));
+    flush();
+    glFlush();
 }
 
 // Returning true keeps the browser's default, which would never give the context back.

@@ -49,6 +49,7 @@ private:
 
     bool ensureContext();
     bool buildProgram();
+    void primeDrawing();
     // Makes the texture's GL object and fills it from its source; false when it cannot.
     bool upload(Texture& texture);
     // The program, buffers and textures again, on a context given back after a loss.

@@ -55,6 +55,10 @@ Module.web.images = (function () {
       }
       return Promise.all(files.map(decode));
     },
+    // The game's paths of the decoded pictures.
+    names() {
+      return [...decoded.keys()];
+    },
     size(path) {
       const bitmap = decoded.get(path);
       return bitmap ? { width: bitmap.width, height: bitmap.height } : null;
@@ -64,6 +68,9 @@ Module.web.images = (function () {
       const bitmap = decoded.get(path);
       if (!bitmap) return false;
       GLctx.texImage2D(GLctx.TEXTURE_2D, 0, GLctx.RGBA, GLctx.RGBA, GLctx.UNSIGNED_BYTE, bitmap);
+      // Sent off now: the GPU makes the texture while the page goes on, not in the
+      // first frame that needs it.
+      GLctx.flush();
       return true;
     },
   };

@@ -31,19 +31,32 @@ Module.web.page = (function () {
   }
 
   return {
-    // Puts the saved files back, decodes pictures and fonts, then starts the game.
+    // Puts the saved files back, decodes pictures and fonts, then starts the game,
+    // each step a task of its own so the page stays responsive while it loads.
     prepare(dataFolder, resources) {
       hooks.timings.main = performance.now();
       Module.web.store.restore(dataFolder);
-      Promise.all([
-        Module.web.images.prepare(resources),
-        Module.web.text.prepare(resources + '/fonts'),
-      ]).then(() => {
-        hooks.ready = true;
-        hooks.timings.decoded = performance.now();
-        Module._cubetumble_web_start();
-        hooks.timings.started = performance.now();
-      }, (error) => status('Cubetumble could not start: ' + error));
+      const nextTask = () => new Promise((resolve) => setTimeout(resolve, 0));
+      nextTask()
+        .then(() => Promise.all([
+          Module.web.images.prepare(resources),
+          Module.web.text.prepare(resources + '/fonts'),
+        ]))
+        .then(nextTask)
+        .then(async () => {
+          hooks.timings.decoded = performance.now();
+          Module._cubetumble_web_configure();
+          for (const picture of Module.web.images.names()) {
+            await nextTask();
+            Module.web.withString(picture, (text) => Module._cubetumble_web_preload(text));
+          }
+          await nextTask();
+          hooks.ready = true;
+          hooks.timings.preloaded = performance.now();
+          Module._cubetumble_web_start();
+          hooks.timings.started = performance.now();
+        })
+        .catch((error) => status('Cubetumble could not start: ' + error));
     },
     firstFrame() {
       hooks.firstFrameAt = hooks.timings.firstFrame = performance.now();
