@@ -178,11 +178,16 @@ TEST(WebInputKeysTest, GamepadButtonsMapAsTheDesktopMapsAController) {
         const char* name;
         SDL_GameControllerButton button;
     } cases[] = {
-        {"GamepadLeft", SDL_CONTROLLER_BUTTON_DPAD_LEFT}, {"GamepadRight", SDL_CONTROLLER_BUTTON_DPAD_RIGHT},
-        {"GamepadUp", SDL_CONTROLLER_BUTTON_DPAD_UP},     {"GamepadDown", SDL_CONTROLLER_BUTTON_DPAD_DOWN},
-        {"GamepadA", SDL_CONTROLLER_BUTTON_A},            {"GamepadB", SDL_CONTROLLER_BUTTON_B},
-        {"GamepadX", SDL_CONTROLLER_BUTTON_X},            {"GamepadY", SDL_CONTROLLER_BUTTON_Y},
-        {"GamepadStart", SDL_CONTROLLER_BUTTON_START},    {"GamepadBack", SDL_CONTROLLER_BUTTON_BACK},
+        {"GamepadLeft", SDL_CONTROLLER_BUTTON_DPAD_LEFT},
+        {"GamepadRight", SDL_CONTROLLER_BUTTON_DPAD_RIGHT},
+        {"GamepadUp", SDL_CONTROLLER_BUTTON_DPAD_UP},
+        {"GamepadDown", SDL_CONTROLLER_BUTTON_DPAD_DOWN},
+        {"GamepadA", SDL_CONTROLLER_BUTTON_A},
+        {"GamepadB", SDL_CONTROLLER_BUTTON_B},
+        {"GamepadX", SDL_CONTROLLER_BUTTON_X},
+        {"GamepadY", SDL_CONTROLLER_BUTTON_Y},
+        {"GamepadStart", SDL_CONTROLLER_BUTTON_START},
+        {"GamepadBack", SDL_CONTROLLER_BUTTON_BACK},
     };
     for (const auto& c : cases) {
         int desktop = eng::backend::keyCodeForButton(static_cast<Uint8>(c.button));

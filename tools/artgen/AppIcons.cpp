@@ -13,7 +13,8 @@ namespace {
 struct Cell {
     int column, row, colour;
 };
-constexpr Cell kPiece[] = {{1, 0, 2}, {2, 0, 2}, {0, 1, 0}, {1, 1, 0}, {0, 2, 6}, {1, 2, 6}, {2, 2, 1}};
+constexpr Cell kPiece[] = {{1, 0, 2}, {2, 0, 2}, {0, 1, 0}, {1, 1, 0},
+                           {0, 2, 6}, {1, 2, 6}, {2, 2, 1}};
 
 void drawPiece(Image& img, float left, float top, float span) {
     float cell = span / 3.0f;
@@ -32,8 +33,8 @@ Image icon(int size, bool maskable) {
     if (maskable) {
         wood::fillGrain(img, shapes::roundRectAt(0, 0, s, s, 0), 17, wood::brown(), true, s / 4);
     } else {
-        wood::panel(img, shapes::roundRectAt(s * 0.03f, s * 0.03f, s * 0.94f, s * 0.94f, s * 0.18f), 17,
-                    wood::brown(), s * 0.035f, true, s / 4);
+        wood::panel(img, shapes::roundRectAt(s * 0.03f, s * 0.03f, s * 0.94f, s * 0.94f, s * 0.18f),
+                    17, wood::brown(), s * 0.035f, true, s / 4);
     }
     // The board under the piece, a sunken well, then the piece in it.
     float well = maskable ? s * 0.56f : s * 0.68f;

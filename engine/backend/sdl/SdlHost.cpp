@@ -242,7 +242,8 @@ void SdlHost::noteLostOutput(const SDL_Event& event) {
         }
     }
     if (event.type == SDL_RENDER_DEVICE_RESET && !render_.remakeTextures()) {
-        std::fprintf(stderr, "render: some pictures could not be made again after a device reset\n");
+        std::fprintf(stderr,
+                     "render: some pictures could not be made again after a device reset\n");
     }
     if (lost) render_.requestRepaint();
 }

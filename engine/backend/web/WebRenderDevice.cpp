@@ -128,7 +128,8 @@ void WebRenderDevice::rebuild() {
     lost_ = restored_ = false;
     indexQuads_ = 0;
     if (!buildProgram()) {
-        std::fprintf(stderr, "webgl: the context came back without a program; nothing will be drawn\n");
+        std::fprintf(stderr,
+                     "webgl: the context came back without a program; nothing will be drawn\n");
         contextFailed_ = true;
         context_ = 0;
         return;

@@ -543,6 +543,40 @@ async function pressPadButton(game, index) {
   await game.frames(3);
 }
 
+// A phone with a notch and a home bar: the page covers the screen, the game keeps
+// inside the safe area, and zooming is left to the canvas's own touches.
+async function safeArea(browser, url, check) {
+  const context = await browser.newContext(PHONE);
+  try {
+    const page = await context.newPage();
+    const cdp = await context.newCDPSession(page);
+    const insets = { top: 47, bottom: 34, left: 0, right: 0 };
+    await cdp.send('Emulation.setSafeAreaInsetsOverride', { insets });
+    const game = new GamePage(page, check);
+    await game.open(url);
+    const seen = await page.evaluate(() => {
+      const r = document.getElementById('canvas').getBoundingClientRect();
+      return { top: r.top, bottom: r.bottom, left: r.left, right: r.right,
+               touchAction: getComputedStyle(document.getElementById('canvas')).touchAction,
+               viewport: document.querySelector('meta[name=viewport]').content,
+               description: (document.querySelector('meta[name=description]') || {}).content };
+    });
+    const { width, height } = PHONE.viewport;
+    check.that(seen.top >= insets.top - 0.5 && seen.bottom <= height - insets.bottom + 0.5 &&
+               seen.left >= 0 && seen.right <= width,
+               'the game keeps inside the safe area', seen);
+    check.that(Math.abs(seen.bottom - seen.top - (height - insets.top - insets.bottom)) < 1.5 ||
+               Math.abs(seen.right - seen.left - width) < 1.5,
+               'and is as large as the safe area allows', seen);
+    check.that(/viewport-fit=cover/.test(seen.viewport) && !/user-scalable|maximum-scale/.test(seen.viewport) &&
+               seen.touchAction === 'none', 'the canvas, not the viewport, keeps zooming off', seen);
+    check.that(!!seen.description, 'the page describes the game', seen.description);
+    await game.screenshot('safe-area');
+  } finally {
+    await context.close();
+  }
+}
+
 // Loaded once online, the page plays with the network cut: the menu, the music
 // (played online before) and a game.
 async function offline(browser, url, check) {
@@ -651,8 +685,9 @@ async function main() {
     }
 
     if (!failed) {
-      console.log('page-test: offline');
+      console.log('page-test: offline, and a phone with a notch');
       try {
+        await safeArea(browser, url, check);
         await offline(browser, url, check);
       } catch (error) {
         failed = error;
