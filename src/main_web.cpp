@@ -18,9 +18,9 @@
 #include "app/PageHooks.h"
 #include "app/PageLifecycle.h"
 #include "app/Recorder.h"
+#include "backend/Backend.h"
 #include "backend/web/WebHost.h"
 #include "core/Director.h"
-#include "io/TextureCache.h"
 #include "platform/Log.h"
 
 namespace {
@@ -143,8 +143,7 @@ extern "C" {
 
 // The page has restored the saved files and decoded the pictures and the font.
 // Start-up comes in steps, each a task of the page's own, so none blocks it for long:
-// the host, then the pictures one by one (the textures the menu will find made),
-// then the game.
+// the host, then the drawing context (WebGL takes a while to start), then the game.
 EMSCRIPTEN_KEEPALIVE void cubetumble_web_configure() {
     if (!page || page->player) return;
     page->player = std::make_unique<AutoPlayer>(cubetumble::autoPlayerSettings(page->options));
@@ -155,9 +154,11 @@ EMSCRIPTEN_KEEPALIVE void cubetumble_web_configure() {
                               });
 }
 
-EMSCRIPTEN_KEEPALIVE void cubetumble_web_preload(const char* picture) {
+EMSCRIPTEN_KEEPALIVE void cubetumble_web_prepare_drawing() {
     if (!page || !page->player || page->app) return;
-    eng::TextureCache::getInstance()->addImage(picture);
+    eng::backend::RenderDevice& render = eng::backend::Backend::get().render();
+    // A texture is what makes the device start WebGL; this one is not kept.
+    render.destroyTexture(render.createTexture(eng::backend::Image::filled(1, 1, {})));
 }
 
 EMSCRIPTEN_KEEPALIVE void cubetumble_web_start() {

@@ -55,10 +55,6 @@ Module.web.images = (function () {
       }
       return Promise.all(files.map(decode));
     },
-    // The game's paths of the decoded pictures.
-    names() {
-      return [...decoded.keys()];
-    },
     size(path) {
       const bitmap = decoded.get(path);
       return bitmap ? { width: bitmap.width, height: bitmap.height } : null;

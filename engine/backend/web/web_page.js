@@ -23,6 +23,18 @@ Module.web.page = (function () {
   };
   window.cubetumble = hooks;
 
+  // Lets the browser run what waits (painting, input) and comes back at once:
+  // scheduler.yield where there is one, else a message to the page itself (a timer
+  // would wait at least 4 ms each time).
+  function nextTask() {
+    if (globalThis.scheduler && typeof scheduler.yield === 'function') return scheduler.yield();
+    return new Promise((resolve) => {
+      const channel = new MessageChannel();
+      channel.port1.onmessage = () => resolve();
+      channel.port2.postMessage(null);
+    });
+  }
+
   function status(text) {
     const element = document.getElementById('status');
     if (!element) return;
@@ -36,8 +48,8 @@ Module.web.page = (function () {
     prepare(dataFolder, resources) {
       hooks.timings.main = performance.now();
       Module.web.store.restore(dataFolder);
-      const nextTask = () => new Promise((resolve) => setTimeout(resolve, 0));
-      nextTask()
+      Promise.resolve()
+        .then(nextTask)
         .then(() => Promise.all([
           Module.web.images.prepare(resources),
           Module.web.text.prepare(resources + '/fonts'),
@@ -46,13 +58,10 @@ Module.web.page = (function () {
         .then(async () => {
           hooks.timings.decoded = performance.now();
           Module._cubetumble_web_configure();
-          for (const picture of Module.web.images.names()) {
-            await nextTask();
-            Module.web.withString(picture, (text) => Module._cubetumble_web_preload(text));
-          }
+          await nextTask();
+          Module._cubetumble_web_prepare_drawing();
           await nextTask();
           hooks.ready = true;
-          hooks.timings.preloaded = performance.now();
           Module._cubetumble_web_start();
           hooks.timings.started = performance.now();
         })
