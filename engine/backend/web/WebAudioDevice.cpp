@@ -9,14 +9,16 @@ namespace eng::backend {
 
 namespace {
 // clang-format off: the bodies are JavaScript (web_audio.js), which clang-format would mangle.
-EM_JS(void, web_audio_play, (int handle, const char* path, int loop, float volume),
-      { Module.web.audio.play(handle, UTF8ToString(path), loop != 0, volume); });
+EM_JS(void, web_audio_play, (int handle, const char* path, int loop, float volume), {
+    Module.web.audio.play(handle, UTF8ToString(path), loop != 0, volume);
+});
 EM_JS(void, web_audio_stop, (int handle), { Module.web.audio.stop(handle); });
 EM_JS(void, web_audio_stop_all, (), { Module.web.audio.stopAll(); });
 EM_JS(void, web_audio_pause_all, (), { Module.web.audio.pauseAll(); });
 EM_JS(void, web_audio_resume_all, (), { Module.web.audio.resumeAll(); });
-EM_JS(int, web_audio_is_playing, (int handle),
-      { return Module.web.audio.isPlaying(handle) ? 1 : 0; });
+EM_JS(int, web_audio_is_playing, (int handle), {
+    return Module.web.audio.isPlaying(handle) ? 1 : 0;
+});
 // clang-format on
 
 bool isFile(const std::string& path) {
