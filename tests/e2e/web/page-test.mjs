@@ -29,7 +29,7 @@ const PHONE = { viewport: { width: 390, height: 844 }, deviceScaleFactor: 2, isM
 const GAME_OVER_STATES = [2, 4];
 // Where the page is served on the host: a sub-path, as on a static host of several sites.
 const UNDER = '/games/cubetumble/';
-const WEIGHT_LIMIT = 700 * 1024;
+const WEIGHT_LIMIT = 700 * 1000;  // bytes on the wire
 
 function parseArguments(args) {
   const parsed = {
