@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/AppDelegate.h"
+#include "backend/Backend.h"
 #include "backend/web/WebHost.h"
 #include "cli/CommandLine.h"
 #include "core/Director.h"
@@ -143,14 +144,28 @@ int main(int argc, char** argv) {
 extern "C" {
 
 // The page has restored the saved files and decoded the pictures and the font.
-EMSCRIPTEN_KEEPALIVE void cubetumble_web_start() {
-    if (!page || page->app) return;
+// Start-up comes in steps, each a task of the page's own, so none blocks it for long:
+// the host, then the drawing context (WebGL takes a while to start), then the game.
+EMSCRIPTEN_KEEPALIVE void cubetumble_web_configure() {
+    if (!page || page->player) return;
     page->player = std::make_unique<AutoPlayer>(cubetumble::autoPlayerSettings(page->options));
     if (page->options.autoplay) page->sources.setAutoPlayer(page->player.get());
     cubetumble::configureHost(page->options, kResources,
                               [](std::unique_ptr<eng::backend::Backend> inner) {
                                   return page->sources.wrap(std::move(inner));
                               });
+}
+
+EMSCRIPTEN_KEEPALIVE void cubetumble_web_prepare_drawing() {
+    if (!page || !page->player || page->app) return;
+    eng::backend::RenderDevice& render = eng::backend::Backend::get().render();
+    // A texture is what makes the device start WebGL; this one is not kept.
+    render.destroyTexture(render.createTexture(eng::backend::Image::filled(1, 1, {})));
+}
+
+EMSCRIPTEN_KEEPALIVE void cubetumble_web_start() {
+    if (!page || page->app) return;
+    cubetumble_web_configure();
     page->app = std::make_unique<AppDelegate>();
     if (!page->app->launch()) {
         std::fprintf(stderr, "cubetumble: the game could not start\n");

@@ -21,6 +21,9 @@ struct Image {
     int width = 0;
     int height = 0;
     std::vector<std::uint8_t> rgba;
+    // A picture the backend keeps decoded on its own side (the page's bitmaps), by
+    // its path: rgba is then empty and only that backend's render device reads it.
+    std::string held;
 
     bool empty() const { return width <= 0 || height <= 0; }
     Color4B pixel(int x, int y) const;

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds the browser page into build/web/page/: the resources are made by the
 # native build (its asset tools run here), slimmed for the page (the font cut to
-# the characters of the six text files), packed into one file beside the
-# WebAssembly, and every file is also kept gzip-compressed for the server.
+# the characters of the six text files, the pictures in WebP), packed into one file
+# beside the WebAssembly; the manifest, icons and service worker join them, and
+# every file is also kept gzip-compressed for the server.
 # Usage: scripts/web/build.sh
 set -euo pipefail
 
@@ -20,17 +21,18 @@ mkdir -p "$resources"
 rm -rf "$resources.new"
 mkdir -p "$resources.new"
 (cd "$native" && find . -type f ! -path './fonts/*' -print0 | xargs -0 cp --parents -p -t "$OLDPWD/$resources.new")
-# Pictures recompressed losslessly (optipng) for the download, each once: the copy
-# under $web/png/ is reused while it is newer than the native picture.
+# Pictures as WebP for the download, each once: the copy under $web/webp/ is reused
+# while it is newer than the native picture (scripts/web/webp.sh chooses how).
 (cd "$native" && find . -name '*.png' -print0) |
     xargs -0 -r -n 1 -P "$(nproc)" bash -c '
         native=$1 web=$2 picture=${3#./}
-        cached=$web/png/$picture
+        cached=$web/webp/${picture%.png}.webp
         if [[ ! $cached -nt $native/$picture ]]; then
             mkdir -p "$(dirname "$cached")"
-            optipng -quiet -o2 -strip all -out "$cached.tmp" "$native/$picture" && mv "$cached.tmp" "$cached"
+            scripts/web/webp.sh "$native/$picture" "$cached"
         fi
-        cp "$cached" "$web/resources.new/$picture"' _ "$native" "$web"
+        rm "$web/resources.new/$picture"
+        cp "$cached" "$web/resources.new/${picture%.png}.webp"' _ "$native" "$web"
 mkdir -p "$resources.new/fonts"
 font=$native/fonts/font_jbt.ttc
 subset=$web/font_jbt.subset.ttf
@@ -59,7 +61,8 @@ for folder in "$resources" "$later"; do
 done
 
 export NODE_PATH=/usr/share/nodejs  # Debian's emscripten finds Debian's acorn there
-settings=(-DCMAKE_BUILD_TYPE=Release -DCUBETUMBLE_WERROR=ON
+# Built for size (-Os): the download is what a phone on a mobile network waits for.
+settings=(-DCMAKE_BUILD_TYPE=MinSizeRel -DCUBETUMBLE_WERROR=ON
     "-DCUBETUMBLE_WEB_RESOURCES=$PWD/$resources" "-DCUBETUMBLE_WEB_LATER=$PWD/$later"
     "-DCUBETUMBLE_PUGIXML_SOURCE=$PWD/build/web-deps/pugixml/src")
 stamp=$web/.configured-with
@@ -71,7 +74,13 @@ fi
 cmake --build "$web" -j "$(nproc)"
 
 page=$web/page
-for file in "$page"/index.html "$page"/cubetumble.{js,wasm,data} "$page"/cubetumble-music.{js,data}; do
+# The installed page's icons, drawn by the art generator, and its manifest.
+build/release/artgen --app-icons "$page"
+cp -p web/manifest.webmanifest "$page/"
+# The service worker names its cache after the contents of every file it keeps.
+python3 scripts/web/service-worker.py web/service-worker.js "$page"
+for file in "$page"/index.html "$page"/cubetumble.{js,wasm,data} "$page"/cubetumble-music.{js,data} \
+    "$page"/manifest.webmanifest "$page"/service-worker.js; do
     [[ -f $file.gz && ! $file.gz -ot $file ]] || gzip -9 -k -f -n "$file"
 done
 echo "web: the page is in $page"

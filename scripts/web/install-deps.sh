@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs what the browser build and its test need: Debian's emscripten,
-# fonttools and optipng, Chromium for the page test, and pugixml's source (the page compiles
+# fonttools and webp (cwebp), Chromium for the page test, and pugixml's source (the page compiles
 # its own copy; Debian ships pugixml only built for this machine) under
 # build/web-deps/. Nothing is fetched when everything is there.
 # Usage: scripts/web/install-deps.sh [--with-browser]
@@ -8,7 +8,7 @@ set -euo pipefail
 
 cd "$(dirname "${BASH_SOURCE[0]}")/../.."
 
-packages=(emscripten fonttools python3 gzip optipng)
+packages=(emscripten fonttools python3 gzip webp)
 [[ ${1:-} == --with-browser ]] && packages+=(chromium)
 scripts/install-deps.sh "${packages[@]}"
 # Node.js comes with the machine (its own npm beside it); Debian's npm package would

@@ -6,8 +6,10 @@ Files with a .gz beside them go out gzip-compressed to browsers that accept it
 compile it while it downloads. Only the page folder is served, on 127.0.0.1
 unless --host says otherwise.
 
-Usage: serve.py [--port N] [--host ADDRESS] [--quiet] [PAGE_FOLDER]
---port 0 picks a free port. The address line is the first line printed:
+Usage: serve.py [--port N] [--host ADDRESS] [--under PATH] [--quiet] [PAGE_FOLDER]
+--port 0 picks a free port. --under /games/cubetumble/ serves the page from that
+sub-path of the host, as a static host would (nothing is found outside it). The
+address line is the first line printed:
     cubetumble: serving http://127.0.0.1:8080/"""
 
 import argparse
@@ -17,6 +19,7 @@ import os
 import sys
 
 TYPES = {
+    ".webmanifest": "application/manifest+json",
     ".wasm": "application/wasm",
     ".js": "text/javascript",
     ".html": "text/html; charset=utf-8",
@@ -26,11 +29,18 @@ TYPES = {
 
 class PageHandler(http.server.SimpleHTTPRequestHandler):
     quiet = False
+    under = "/"
+
+    def translate_path(self, path):
+        return super().translate_path("/" + path[len(self.under):])
 
     def guess_type(self, path):
         return TYPES.get(os.path.splitext(path)[1], super().guess_type(path))
 
     def send_head(self):
+        if not self.path.startswith(self.under):
+            self.send_error(404, "Not under " + self.under)
+            return None
         path = self.translate_path(self.path)
         accepts_gzip = "gzip" in self.headers.get("Accept-Encoding", "")
         if os.path.isdir(path):
@@ -65,16 +75,18 @@ def main():
     parser = argparse.ArgumentParser(description="Serve the Cubetumble page.")
     parser.add_argument("--port", type=int, default=8080)
     parser.add_argument("--host", default="127.0.0.1")
+    parser.add_argument("--under", default="/", help="the sub-path the page is served from")
     parser.add_argument("--quiet", action="store_true")
     parser.add_argument("folder", nargs="?", default="build/web/page")
     args = parser.parse_args()
     if not os.path.isfile(os.path.join(args.folder, "index.html")):
         sys.exit(f"serve: no page in {args.folder}; build it with scripts/web/build.sh")
     PageHandler.quiet = args.quiet
+    PageHandler.under = "/" + args.under.strip("/") + "/" if args.under.strip("/") else "/"
     handler = functools.partial(PageHandler, directory=args.folder)
     server = http.server.ThreadingHTTPServer((args.host, args.port), handler)
     host, port = server.server_address[:2]
-    print(f"cubetumble: serving http://{host}:{port}/", flush=True)
+    print(f"cubetumble: serving http://{host}:{port}{PageHandler.under}", flush=True)
     try:
         server.serve_forever()
     except KeyboardInterrupt:

@@ -21,6 +21,7 @@
 #include "backend/Backend.h"
 #include "backend/sdl/SdlBackend.h"
 #include "backend/sdl/SdlEvents.h"
+#include "backend/sdl/SdlRenderDevice.h"
 #include "core/KeyCode.h"
 
 namespace {
@@ -292,6 +293,40 @@ TEST_F(SdlBackendTest, DesignSizeStretchesOverTheOutput) {
     EXPECT_EQ(frame.pixel(19, 1333 - 19), kRed);
     EXPECT_EQ(frame.pixel(20, 1333), kClear);
     EXPECT_EQ(frame.pixel(0, 1333 - 20), kClear);
+}
+
+// A renderer that draws to its own target, as a window's accelerated one does, may
+// lose its textures (SDL_RENDER_DEVICE_RESET): they are made again under their ids
+// and draw the same pictures.
+TEST(SdlRenderDeviceTest, TexturesMadeAgainAfterADeviceResetDrawTheSamePictures) {
+    SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, 750, 1334, 32, SDL_PIXELFORMAT_RGBA32);
+    ASSERT_NE(target, nullptr) << SDL_GetError();
+    SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(target);
+    ASSERT_NE(renderer, nullptr) << SDL_GetError();
+    eng::backend::SdlRenderDevice device;
+    device.attach(renderer, nullptr);
+    device.setDesignSize(testsupport::kStageSize);
+    eng::backend::TextureId quadrants = device.createTexture(quadrantImage());
+    eng::backend::TextureId blue = device.createTexture(Image::filled(4, 4, kBlue));
+    ASSERT_NE(quadrants, 0u);
+    auto draw = [&] {
+        device.beginFrame(kClear);
+        Vec2 c[4];
+        cornersOf(Rect(100, 100, 200, 100), c);
+        device.drawTexturedQuad(quadrants, Rect(0, 0, 20, 10), c, kWhite);
+        cornersOf(Rect(400, 100, 40, 40), c);
+        device.drawTexturedQuad(blue, Rect(0, 0, 4, 4), c, kWhite);
+        device.endFrame();
+        return device.readPixels();
+    };
+    Image before = draw();
+    ASSERT_EQ(before.pixel(110, 1333 - 190), kRed) << "the quadrants' top-left";
+    EXPECT_TRUE(device.remakeTextures());
+    Image after = draw();
+    EXPECT_EQ(after.rgba, before.rgba);
+    device.detach();
+    SDL_DestroyRenderer(renderer);
+    SDL_FreeSurface(target);
 }
 
 TEST_F(SdlBackendTest, BadTexturesAndClosedHostsDrawNothingAndDoNotCrash) {

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "backend/Backend.h"
+#include "backend/sdl/SdlEvents.h"
 #include "backend/web/WebInput.h"
 #include "core/KeyCode.h"
 
@@ -189,6 +190,31 @@ TEST(WebInputKeysTest, NamedKeysMapToTheirEngineCodes) {
     };
     for (const auto& c : cases) EXPECT_EQ(WebInput::keyCodeFor(c.name), code(c.key)) << c.name;
     EXPECT_EQ(WebInput::keyCodeFor("Escape"), 6) << "the back key's code";
+}
+
+// The page names the buttons of the Gamepad API's standard layout; each must give
+// what the same button of a controller gives on the desktop.
+TEST(WebInputKeysTest, GamepadButtonsMapAsTheDesktopMapsAController) {
+    const struct {
+        const char* name;
+        SDL_GameControllerButton button;
+    } cases[] = {
+        {"GamepadLeft", SDL_CONTROLLER_BUTTON_DPAD_LEFT},
+        {"GamepadRight", SDL_CONTROLLER_BUTTON_DPAD_RIGHT},
+        {"GamepadUp", SDL_CONTROLLER_BUTTON_DPAD_UP},
+        {"GamepadDown", SDL_CONTROLLER_BUTTON_DPAD_DOWN},
+        {"GamepadA", SDL_CONTROLLER_BUTTON_A},
+        {"GamepadB", SDL_CONTROLLER_BUTTON_B},
+        {"GamepadX", SDL_CONTROLLER_BUTTON_X},
+        {"GamepadY", SDL_CONTROLLER_BUTTON_Y},
+        {"GamepadStart", SDL_CONTROLLER_BUTTON_START},
+        {"GamepadBack", SDL_CONTROLLER_BUTTON_BACK},
+    };
+    for (const auto& c : cases) {
+        int desktop = eng::backend::keyCodeForButton(static_cast<Uint8>(c.button));
+        EXPECT_NE(desktop, 0) << c.name;
+        EXPECT_EQ(WebInput::keyCodeFor(c.name), desktop) << c.name;
+    }
 }
 
 TEST(WebInputKeysTest, UnknownNamesAndNearMissesHaveNoCode) {

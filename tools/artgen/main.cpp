@@ -3,6 +3,7 @@
 //   artgen --font <font.ttc> <resources dir>
 //   artgen --font <font.ttc> --contact-sheet <sheet.png>
 //   artgen --app-icon <dir>      (the desktop icon, <dir>/<size>.png at each size)
+//   artgen --app-icons <dir>     (the installed page's icons, the same picture; no font needed)
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -22,7 +23,8 @@ int usage() {
     std::fprintf(stderr,
                  "usage: artgen --font <font> <output dir>\n"
                  "       artgen --font <font> --contact-sheet <sheet.png>\n"
-                 "       artgen --app-icon <dir>\n");
+                 "       artgen --app-icon <dir>\n"
+                 "       artgen --app-icons <dir>\n");
     return 2;
 }
 
@@ -32,6 +34,8 @@ int main(int argc, char** argv) {
     // The icon needs no font: it is blocks and wood only.
     if (argc == 3 && std::string(argv[1]) == "--app-icon")
         return appicon::writeAll(argv[2]) ? 0 : 1;
+    if (argc == 3 && std::string(argv[1]) == "--app-icons")
+        return appicon::writePageIcons(argv[2]) ? 0 : 1;
     std::string font, outDir, sheet;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];

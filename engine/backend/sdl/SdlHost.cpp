@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
@@ -337,6 +338,10 @@ void SdlHost::noteLostOutput(const SDL_Event& event) {
             case SDL_WINDOWEVENT_RESTORED: lost = true; break;
             default: break;
         }
+    }
+    if (event.type == SDL_RENDER_DEVICE_RESET && !render_.remakeTextures()) {
+        std::fprintf(stderr,
+                     "render: some pictures could not be made again after a device reset\n");
     }
     if (lost) render_.requestRepaint();
 }

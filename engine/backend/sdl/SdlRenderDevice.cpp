@@ -184,6 +184,7 @@ void SdlRenderDevice::attach(SDL_Renderer* renderer, SDL_Surface* surface, SDL_W
     renderer_ = renderer;
     surface_ = surface;
     window_ = surface ? window : nullptr;
+    keepSources_ = surface == nullptr;
     updateOutputSize();
 }
 
@@ -290,18 +291,38 @@ TextureId SdlRenderDevice::createTexture(const Image& image) {
     std::size_t expected = static_cast<std::size_t>(std::max(0, image.width)) *
                            static_cast<std::size_t>(std::max(0, image.height)) * 4;
     if (!renderer_ || image.empty() || image.rgba.size() != expected) return 0;
+    SDL_Texture* handle = makeTexture(image);
+    if (!handle) return 0;
+    Texture texture{handle, image.width, image.height, {}};
+    if (keepSources_) texture.source = image;
+    textures_[++lastId_] = std::move(texture);
+    return lastId_;
+}
+
+SDL_Texture* SdlRenderDevice::makeTexture(const Image& image) const {
     Uint32 format = textureFormat();
     SDL_Texture* handle =
         SDL_CreateTexture(renderer_, format, SDL_TEXTUREACCESS_STATIC, image.width, image.height);
-    if (!handle) return 0;
+    if (!handle) return nullptr;
     if (!upload(handle, format, image)) {
         SDL_DestroyTexture(handle);
-        return 0;
+        return nullptr;
     }
     SDL_SetTextureBlendMode(handle, SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(handle, SDL_ScaleModeLinear);
-    textures_[++lastId_] = {handle, image.width, image.height};
-    return lastId_;
+    return handle;
+}
+
+bool SdlRenderDevice::remakeTextures() {
+    if (!renderer_) return false;
+    bool all = true;
+    for (auto& [id, texture] : textures_) {
+        if (texture.source.empty()) continue;
+        if (texture.handle) SDL_DestroyTexture(texture.handle);
+        texture.handle = makeTexture(texture.source);
+        all = all && texture.handle;
+    }
+    return all;
 }
 
 // RGBA32 names the byte order R,G,B,A whatever the machine's endianness; offscreen
@@ -349,7 +370,7 @@ void SdlRenderDevice::drawTexturedQuad(TextureId id, const Rect& source, const V
                                        Color4B modulate) {
     if (!renderer_ || clippedAway()) return;
     auto found = textures_.find(id);
-    if (found == textures_.end()) return;
+    if (found == textures_.end() || !found->second.handle) return;
     const Texture& texture = found->second;
     SDL_Rect src{static_cast<int>(std::lround(source.getMinX())),
                  static_cast<int>(std::lround(source.getMinY())),

@@ -23,6 +23,11 @@ public:
     // With a surface and a window (not owned), each frame is stretched from the
     // surface into the window's surface and shown.
     void attach(SDL_Renderer* renderer, SDL_Surface* surface, SDL_Window* window = nullptr);
+    // The renderer lost its textures (SDL_RENDER_DEVICE_RESET): each is made again
+    // from its picture under the same id. A renderer drawing to a window itself can
+    // lose them, so its pictures are kept; a software target never does. False when
+    // some could not be made again (they then draw nothing).
+    bool remakeTextures();
     // Destroys every texture and forgets the renderer; call before destroying it.
     // Texture ids are never reused, so stale ids from before stay harmless.
     void detach();
@@ -63,6 +68,7 @@ private:
         SDL_Texture* handle = nullptr;
         int width = 0;
         int height = 0;
+        Image source;  // kept where the renderer may lose the texture
     };
     struct PixelRect {
         int left = 0, top = 0, right = 0, bottom = 0;
@@ -78,6 +84,7 @@ private:
                       Color4B color);
     Uint32 textureFormat() const;
     static bool upload(SDL_Texture* texture, Uint32 format, const Image& image);
+    SDL_Texture* makeTexture(const Image& image) const;
     void presentStretched();
     // The area scene draws stay in: the design area when there are margins.
     PixelRect baseClip() const;
@@ -94,6 +101,7 @@ private:
     SDL_Renderer* renderer_ = nullptr;
     SDL_Surface* surface_ = nullptr;
     SDL_Window* window_ = nullptr;
+    bool keepSources_ = false;
     Size designSize_;  // set by the view; the game gives it
     int outputWidth_ = 0;
     int outputHeight_ = 0;

@@ -2,7 +2,6 @@
 
 #include <emscripten.h>
 
-#include <cstdint>
 #include <cstdio>
 
 namespace eng::backend {
@@ -16,11 +15,9 @@ EM_JS(int, web_image_size, (const char* path, int* width, int* height), {
     HEAP32[height >> 2] = size.height;
     return 1;
 });
-EM_JS(int, web_image_pixels, (const char* path, std::uint8_t* out, int bytes), {
-    return Module.web.images.pixels(UTF8ToString(path), HEAPU8.subarray(out, out + bytes)) ? 1 : 0;
-});
 }  // namespace
 
+// The pixels stay in the page's bitmap: the render device uploads it to WebGL itself.
 Image WebImageCodec::load(const std::string& path) {
     int width = 0;
     int height = 0;
@@ -28,10 +25,7 @@ Image WebImageCodec::load(const std::string& path) {
     Image image;
     image.width = width;
     image.height = height;
-    image.rgba.resize(static_cast<std::size_t>(width) * height * 4);
-    if (!web_image_pixels(path.c_str(), image.rgba.data(), static_cast<int>(image.rgba.size()))) {
-        return {};
-    }
+    image.held = path;
     return image;
 }
 

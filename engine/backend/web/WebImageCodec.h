@@ -1,7 +1,8 @@
 #pragma once
 // Pictures decoded by the browser. Decoding there is asynchronous, so the page
 // decodes every picture of the resources before the game starts (web_images.js)
-// and load() copies the pixels of one out, at once.
+// and load() names one: its pixels stay in the page's bitmap (Image::held), which
+// WebRenderDevice uploads to WebGL without copying them through the game's memory.
 
 #include "backend/Backend.h"
 

@@ -37,7 +37,9 @@ int WebInput::keyCodeFor(std::string_view name) {
     if (char c = trailingCharacter(name, "Digit"); c >= '0' && c <= '9') {
         return code(KeyCode::KEY_0) + (c - '0');
     }
-    static constexpr std::array<std::pair<std::string_view, KeyCode>, 11> NAMED{{
+    // The gamepad's buttons come as "Gamepad..." names from the page's poll of the
+    // Gamepad API (standard layout), mapped as the desktop maps a controller's.
+    static constexpr std::array<std::pair<std::string_view, KeyCode>, 21> NAMED{{
         {"Escape", KeyCode::KEY_BACK},
         {"Backspace", KeyCode::KEY_BACK},
         {"BrowserBack", KeyCode::KEY_BACK},
@@ -49,6 +51,16 @@ int WebInput::keyCodeFor(std::string_view name) {
         {"Enter", KeyCode::KEY_ENTER},
         {"NumpadEnter", KeyCode::KEY_ENTER},
         {"Tab", KeyCode::KEY_TAB},
+        {"GamepadLeft", KeyCode::KEY_DPAD_LEFT},
+        {"GamepadRight", KeyCode::KEY_DPAD_RIGHT},
+        {"GamepadUp", KeyCode::KEY_DPAD_UP},
+        {"GamepadDown", KeyCode::KEY_DPAD_DOWN},
+        {"GamepadA", KeyCode::KEY_PAD_A},
+        {"GamepadB", KeyCode::KEY_PAD_B},
+        {"GamepadX", KeyCode::KEY_PAD_X},
+        {"GamepadY", KeyCode::KEY_PAD_Y},
+        {"GamepadStart", KeyCode::KEY_PAD_START},
+        {"GamepadBack", KeyCode::KEY_BACK},
     }};
     for (const auto& [named, key] : NAMED) {
         if (named == name) return code(key);

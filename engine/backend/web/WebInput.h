@@ -36,7 +36,8 @@ public:
     // The page was hidden or shown again; only a change is an event.
     std::optional<InputEvent> visibility(bool hidden);
 
-    // The engine key code for a KeyboardEvent.code, or 0 when the engine has none.
+    // The engine key code for a KeyboardEvent.code or a gamepad button's name
+    // ("GamepadA", "GamepadLeft", ...), or 0 when the engine has none.
     static int keyCodeFor(std::string_view code);
 
     static constexpr int kMouseTouchId = 0;

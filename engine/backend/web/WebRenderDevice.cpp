@@ -1,6 +1,7 @@
 #include "backend/web/WebRenderDevice.h"
 
 #include <GLES2/gl2.h>
+#include <emscripten.h>
 #include <emscripten/html5.h>
 
 #include <algorithm>
@@ -37,6 +38,10 @@ void main() {
 }
 )";
 
+// Hands the page's decoded bitmap of the picture to the texture bound now (web_images.js).
+EM_JS(int, web_upload_picture, (const char* path),
+      { return Module.web.images.upload(UTF8ToString(path)) ? 1 : 0; });
+
 enum Attribute : GLuint { POSITION = 0, TEX_COORD = 1, COLOR = 2 };
 
 GLuint compile(GLenum type, const char* source) {
@@ -57,6 +62,8 @@ GLuint compile(GLenum type, const char* source) {
 
 WebRenderDevice::~WebRenderDevice() {
     if (context_ <= 0) return;
+    emscripten_set_webglcontextlost_callback(kCanvas, nullptr, EM_TRUE, nullptr);
+    emscripten_set_webglcontextrestored_callback(kCanvas, nullptr, EM_TRUE, nullptr);
     for (auto& [id, texture] : textures_) glDeleteTextures(1, &texture.handle);
     emscripten_webgl_destroy_context(context_);
 }
@@ -72,6 +79,8 @@ bool WebRenderDevice::ensureContext() {
     attributes.antialias = EM_FALSE;
     attributes.premultipliedAlpha = EM_FALSE;
     attributes.preserveDrawingBuffer = EM_FALSE;
+    // None are used; turning them all on costs a long pause at start-up.
+    attributes.enableExtensionsByDefault = EM_FALSE;
     context_ = emscripten_webgl_create_context(kCanvas, &attributes);
     if (context_ <= 0 ||
         emscripten_webgl_make_context_current(context_) != EMSCRIPTEN_RESULT_SUCCESS ||
@@ -81,7 +90,54 @@ bool WebRenderDevice::ensureContext() {
         context_ = 0;
         return false;
     }
+    emscripten_set_webglcontextlost_callback(kCanvas, this, EM_TRUE, &WebRenderDevice::contextLost);
+    emscripten_set_webglcontextrestored_callback(kCanvas, this, EM_TRUE,
+                                                 &WebRenderDevice::contextRestored);
+    primeDrawing();
     return true;
+}
+
+// One invisible quad drawn as soon as the program is made: the browser's GPU side
+// prepares to draw there and then, while the page still loads, instead of in the
+// menu's first frame.
+void WebRenderDevice::primeDrawing() {
+    if (white_ == 0) white_ = createTexture(Image::filled(1, 1, Color4B(255, 255, 255, 255)));
+    const Vec2 corners[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+    add(white_, Size(1, 1), Rect(0, 0, 1, 1), corners, Color4B(0, 0, 0, 0));
+    flush();
+    glFlush();
+}
+
+// Returning true keeps the browser's default, which would never give the context back.
+int WebRenderDevice::contextLost(int, const void*, void* device) {
+    auto* self = static_cast<WebRenderDevice*>(device);
+    self->lost_ = true;
+    self->restored_ = false;
+    std::fprintf(stderr, "webgl: the context was lost; drawing waits for it\n");
+    return EM_TRUE;
+}
+
+int WebRenderDevice::contextRestored(int, const void*, void* device) {
+    auto* self = static_cast<WebRenderDevice*>(device);
+    self->restored_ = true;
+    self->requestRepaint();
+    return EM_TRUE;
+}
+
+void WebRenderDevice::rebuild() {
+    lost_ = restored_ = false;
+    indexQuads_ = 0;
+    if (!buildProgram()) {
+        std::fprintf(stderr,
+                     "webgl: the context came back without a program; nothing will be drawn\n");
+        contextFailed_ = true;
+        context_ = 0;
+        return;
+    }
+    std::size_t failed = 0;
+    for (auto& [id, texture] : textures_) failed += upload(texture) ? 0 : 1;
+    if (failed > 0) std::fprintf(stderr, "webgl: %zu textures could not be made again\n", failed);
+    std::fprintf(stderr, "webgl: the context is back; %zu textures made again\n", textures_.size());
 }
 
 bool WebRenderDevice::buildProgram() {
@@ -195,13 +251,21 @@ void WebRenderDevice::addCanvasRect(TextureId texture, Size size, const Rect& so
 }
 
 TextureId WebRenderDevice::createTexture(const Image& image) {
+    bool held = image.rgba.empty() && !image.held.empty();
     if (image.empty() ||
-        image.rgba.size() != static_cast<std::size_t>(image.width) * image.height * 4 ||
+        (!held && image.rgba.size() != static_cast<std::size_t>(image.width) * image.height * 4) ||
         !ensureContext()) {
         return 0;
     }
     Texture texture;
     texture.size = Size(static_cast<float>(image.width), static_cast<float>(image.height));
+    texture.source = image;
+    if (!upload(texture)) return 0;
+    textures_[++lastId_] = std::move(texture);
+    return lastId_;
+}
+
+bool WebRenderDevice::upload(Texture& texture) {
     glGenTextures(1, &texture.handle);
     glBindTexture(GL_TEXTURE_2D, texture.handle);
     // Pictures are not powers of two: WebGL 1 allows them only clamped, without mipmaps.
@@ -209,10 +273,16 @@ TextureId WebRenderDevice::createTexture(const Image& image) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, image.width, image.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                 image.rgba.data());
-    textures_[++lastId_] = texture;
-    return lastId_;
+    const Image& image = texture.source;
+    if (!image.rgba.empty()) {
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, image.width, image.height, 0, GL_RGBA,
+                     GL_UNSIGNED_BYTE, image.rgba.data());
+    } else if (!web_upload_picture(image.held.c_str())) {
+        glDeleteTextures(1, &texture.handle);
+        texture.handle = 0;
+        return false;
+    }
+    return true;
 }
 
 void WebRenderDevice::destroyTexture(TextureId id) {
@@ -228,6 +298,8 @@ void WebRenderDevice::beginFrame(Color4B clear) {
     clips_.clear();
     batch_.clear();
     if (!ensureContext()) return;
+    if (lost_ && restored_) rebuild();
+    if (!drawing()) return;
     readCanvasSize();
     glViewport(0, 0, outputWidth_, outputHeight_);
     glDisable(GL_SCISSOR_TEST);
@@ -241,7 +313,7 @@ void WebRenderDevice::beginFrame(Color4B clear) {
 
 void WebRenderDevice::add(TextureId texture, const Size& size, const Rect& source,
                           const Vec2 corners[4], Color4B modulate) {
-    if (context_ <= 0 || (!clips_.empty() && clips_.back().empty())) return;
+    if (!drawing() || (!clips_.empty() && clips_.back().empty())) return;
     if (!batch_.accepts(texture)) flush();
     batch_.add(texture, size, source, corners, modulate);
 }
@@ -260,7 +332,7 @@ void WebRenderDevice::drawSolidQuad(const Vec2 corners[4], Color4B color) {
 
 void WebRenderDevice::flush() {
     std::size_t quads = batch_.quads();
-    if (quads == 0 || context_ <= 0) return;
+    if (quads == 0 || !drawing()) return;
     auto found = textures_.find(batch_.texture());
     if (found != textures_.end()) {
         if (quads > indexQuads_) {
@@ -310,7 +382,7 @@ void WebRenderDevice::popClip() {
 }
 
 void WebRenderDevice::applyClip() {
-    if (context_ <= 0) return;
+    if (!drawing()) return;
     if (clips_.empty()) {
         glDisable(GL_SCISSOR_TEST);
         return;
@@ -324,7 +396,7 @@ void WebRenderDevice::applyClip() {
 void WebRenderDevice::endFrame() {
     flush();
     lastCalls_ = calls_;
-    drawnOnce_ = context_ > 0;
+    drawnOnce_ = drawing();
 }
 
 Image WebRenderDevice::readPixels() {

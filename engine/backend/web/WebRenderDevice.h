@@ -2,7 +2,10 @@
 // Draws engine quads on the page's canvas with WebGL. The design area is letterboxed
 // on the canvas's drawing buffer (the page sizes the canvas to the whole window,
 // in the screen's pixels): the GL viewport is the design area, and the margins
-// show the backdrop. Quads of one texture go out in one draw call.
+// show the backdrop. Quads of one texture go out in one draw call. Phones drop
+// the WebGL context of a page in the background: while it is lost nothing is
+// drawn (the game goes on), and once the browser gives it back every texture is
+// made again from the picture it came from and the next frame is drawn whole.
 
 #include <cstdint>
 #include <unordered_map>
@@ -42,6 +45,7 @@ private:
     struct Texture {
         unsigned handle = 0;
         Size size;
+        Image source;  // what to upload again when the context comes back
     };
     struct PixelRect {
         int left = 0, bottom = 0, right = 0, top = 0;
@@ -50,6 +54,14 @@ private:
 
     bool ensureContext();
     bool buildProgram();
+    void primeDrawing();
+    // Makes the texture's GL object and fills it from its source; false when it cannot.
+    bool upload(Texture& texture);
+    // The program, buffers and textures again, on a context given back after a loss.
+    void rebuild();
+    bool drawing() const { return context_ > 0 && !lost_; }
+    static int contextLost(int eventType, const void* reserved, void* device);
+    static int contextRestored(int eventType, const void* reserved, void* device);
     void flush();
     void applyClip();
     void readCanvasSize();
@@ -63,6 +75,8 @@ private:
 
     int context_ = 0;
     bool contextFailed_ = false;
+    bool lost_ = false;
+    bool restored_ = false;
     unsigned program_ = 0;
     unsigned vertexBuffer_ = 0;
     unsigned indexBuffer_ = 0;

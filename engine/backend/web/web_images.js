@@ -1,54 +1,55 @@
-// Pictures for the engine (WebImageCodec.cpp), decoded by the browser. Decoding
-// is asynchronous, so prepare() decodes every PNG of the resources before the game
-// starts; pixels() then reads one out at once.
+// Pictures for the engine (WebImageCodec.cpp, WebRenderDevice.cpp), decoded by the
+// browser. The page's package holds them as WebP; the game asks for them by their
+// ".png" names, which prepare() links to the WebP files. Decoding is asynchronous
+// (off the main thread), so prepare() decodes every picture before the game starts;
+// upload() then hands the decoded bitmap straight to WebGL, and again after the
+// context was lost, so the bitmaps are kept.
 var Module = typeof Module != 'undefined' ? Module : {};
 Module.web = Module.web || {};
 
 Module.web.images = (function () {
-  const decoded = new Map();  // file path -> ImageBitmap
-  let scratch = null;
+  const decoded = new Map();  // the game's path of a picture (".png") -> ImageBitmap
+  const TYPES = { webp: 'image/webp', png: 'image/png' };
 
-  function pngFilesUnder(folder) {
+  function picturesUnder(folder) {
     const found = [];
     for (const name of FS.readdir(folder)) {
       if (name === '.' || name === '..') continue;
       const path = folder + '/' + name;
       const mode = FS.stat(path).mode;
-      if (FS.isDir(mode)) found.push(...pngFilesUnder(path));
-      else if (/\.png$/i.test(name)) found.push(path);
+      if (FS.isDir(mode)) found.push(...picturesUnder(path));
+      else if (/\.(webp|png)$/i.test(name)) found.push(path);
     }
     return found;
   }
 
+  // The name the game knows: the file is found under it from then on.
+  function gameName(path) {
+    const name = path.replace(/\.webp$/i, '.png');
+    if (name !== path && !FS.analyzePath(name).exists) FS.symlink(path, name);
+    return name;
+  }
+
   async function decode(path) {
     try {
-      const blob = new Blob([FS.readFile(path)], { type: 'image/png' });
+      const type = TYPES[path.slice(path.lastIndexOf('.') + 1).toLowerCase()];
+      const blob = new Blob([FS.readFile(path)], { type });
       const bitmap = await createImageBitmap(blob, {
         premultiplyAlpha: 'none',
         colorSpaceConversion: 'none',
       });
-      decoded.set(path, bitmap);
+      decoded.set(gameName(path), bitmap);
     } catch (error) {
       // Broken or unreadable: the picture shows empty, as a missing one does.
       console.warn('images: cannot decode ' + path + ': ' + error);
     }
   }
 
-  function context(width, height) {
-    if (!scratch) {
-      scratch = typeof OffscreenCanvas != 'undefined'
-        ? new OffscreenCanvas(width, height) : document.createElement('canvas');
-    }
-    if (scratch.width < width) scratch.width = width;
-    if (scratch.height < height) scratch.height = height;
-    return scratch.getContext('2d', { willReadFrequently: true });
-  }
-
   return {
     prepare(folder) {
       let files = [];
       try {
-        files = pngFilesUnder(folder);
+        files = picturesUnder(folder);
       } catch (error) {
         console.warn('images: no resources at ' + folder);
       }
@@ -58,13 +59,14 @@ Module.web.images = (function () {
       const bitmap = decoded.get(path);
       return bitmap ? { width: bitmap.width, height: bitmap.height } : null;
     },
-    pixels(path, out) {
+    // Into the texture bound on the current context; straight alpha, top row first.
+    upload(path) {
       const bitmap = decoded.get(path);
-      if (!bitmap || out.length !== bitmap.width * bitmap.height * 4) return false;
-      const ctx = context(bitmap.width, bitmap.height);
-      ctx.globalCompositeOperation = 'copy';
-      ctx.drawImage(bitmap, 0, 0);
-      out.set(ctx.getImageData(0, 0, bitmap.width, bitmap.height).data);
+      if (!bitmap) return false;
+      GLctx.texImage2D(GLctx.TEXTURE_2D, 0, GLctx.RGBA, GLctx.RGBA, GLctx.UNSIGNED_BYTE, bitmap);
+      // Sent off now: the GPU makes the texture while the page goes on, not in the
+      // first frame that needs it.
+      GLctx.flush();
       return true;
     },
   };

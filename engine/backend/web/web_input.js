@@ -26,17 +26,31 @@ Module.web.input = (function () {
     listening.push(() => target.removeEventListener(type, handler, options));
   }
 
-  // The canvas covers the whole window; the game letterboxes the design area in it
-  // (its proportions kept, centred) and fills the margins with a backdrop of the
-  // scene. The drawing buffer has the screen's own pixels, the design area up to
-  // twice the design's.
+  // The screen's safe area (clear of notches and rounded corners) as insets in CSS
+  // pixels, read from a probe the page's style pads with env(safe-area-inset-*).
+  function safeInsets() {
+    const probe = document.getElementById('safe-area');
+    if (!probe) return { top: 0, right: 0, bottom: 0, left: 0 };
+    const style = getComputedStyle(probe);
+    const px = (value) => parseFloat(value) || 0;
+    return { top: px(style.paddingTop), right: px(style.paddingRight),
+             bottom: px(style.paddingBottom), left: px(style.paddingLeft) };
+  }
+
+  // The canvas covers the screen's safe area; the game letterboxes the design area
+  // in it (its proportions kept, centred) and fills the margins with a backdrop of
+  // the scene. The drawing buffer has the screen's own pixels, the design area up
+  // to twice the design's.
   function layout() {
     if (!canvas) return;
-    const cssWidth = Math.max(1, window.innerWidth);
-    const cssHeight = Math.max(1, window.innerHeight);
+    const inset = safeInsets();
+    const cssWidth = Math.max(1, window.innerWidth - inset.left - inset.right);
+    const cssHeight = Math.max(1, window.innerHeight - inset.top - inset.bottom);
     const scale = Math.min(cssWidth / design.width, cssHeight / design.height);
     canvas.style.width = cssWidth + 'px';
     canvas.style.height = cssHeight + 'px';
+    canvas.style.left = Math.round(inset.left) + 'px';
+    canvas.style.top = Math.round(inset.top) + 'px';
     const ratio = Math.min(window.devicePixelRatio || 1, 2 / scale);
     const pixelWidth = Math.max(1, Math.round(cssWidth * ratio));
     const pixelHeight = Math.max(1, Math.round(cssHeight * ratio));
@@ -96,6 +110,52 @@ Module.web.input = (function () {
     held.clear();
   }
 
+  // Gamepads (the Gamepad API's standard layout) are polled each animation frame
+  // while one is connected; a button's press and release go to the game as keys
+  // named after it, which it maps as the desktop maps a controller's buttons.
+  const PAD_BUTTONS = { 0: 'GamepadA', 1: 'GamepadB', 2: 'GamepadX', 3: 'GamepadY',
+                        8: 'GamepadBack', 9: 'GamepadStart', 12: 'GamepadUp',
+                        13: 'GamepadDown', 14: 'GamepadLeft', 15: 'GamepadRight' };
+  const padsDown = new Map();  // gamepad index -> names of its buttons held
+  let polling = false;
+
+  function pollGamepads() {
+    const pads = navigator.getGamepads ? Array.from(navigator.getGamepads()) : [];
+    let connected = false;
+    for (const pad of pads) {
+      if (!pad || !pad.connected || pad.mapping !== 'standard') continue;
+      connected = true;
+      const before = padsDown.get(pad.index) || new Set();
+      const now = new Set();
+      for (const index of Object.keys(PAD_BUTTONS)) {
+        const button = pad.buttons[index];
+        if (button && button.pressed) now.add(PAD_BUTTONS[index]);
+      }
+      for (const name of now) {
+        if (!before.has(name)) {
+          Module.web.audio.unlock();
+          sendKey(name, true, false);
+        }
+      }
+      for (const name of before) if (!now.has(name)) sendKey(name, false, false);
+      padsDown.set(pad.index, now);
+    }
+    polling = connected && !!canvas;
+    if (polling) requestAnimationFrame(pollGamepads);
+  }
+
+  function gamepadConnected() {
+    if (!polling) {
+      polling = true;
+      requestAnimationFrame(pollGamepads);
+    }
+  }
+
+  function gamepadGone(event) {
+    for (const name of padsDown.get(event.gamepad.index) || []) sendKey(name, false, false);
+    padsDown.delete(event.gamepad.index);
+  }
+
   // The browser's back goes to the game as its back key: a guard entry in the
   // history takes the navigation, and is put back each time.
   function guardHistory() {
@@ -132,6 +192,8 @@ Module.web.input = (function () {
         guardHistory();
         Module._cubetumble_web_back();
       });
+      listen(window, 'gamepadconnected', gamepadConnected);
+      listen(window, 'gamepaddisconnected', gamepadGone);
       listen(document, 'visibilitychange', visibility(() => document.hidden));
       listen(window, 'pagehide', visibility(() => true));
       listen(window, 'pageshow', visibility(() => document.hidden));

@@ -23,6 +23,18 @@ Module.web.page = (function () {
   };
   window.cubetumble = hooks;
 
+  // Lets the browser run what waits (painting, input) and comes back at once:
+  // scheduler.yield where there is one, else a message to the page itself (a timer
+  // would wait at least 4 ms each time).
+  function nextTask() {
+    if (globalThis.scheduler && typeof scheduler.yield === 'function') return scheduler.yield();
+    return new Promise((resolve) => {
+      const channel = new MessageChannel();
+      channel.port1.onmessage = () => resolve();
+      channel.port2.postMessage(null);
+    });
+  }
+
   function status(text) {
     const element = document.getElementById('status');
     if (!element) return;
@@ -31,23 +43,40 @@ Module.web.page = (function () {
   }
 
   return {
-    // Puts the saved files back, decodes pictures and fonts, then starts the game.
+    // Puts the saved files back, decodes pictures and fonts, then starts the game,
+    // each step a task of its own so the page stays responsive while it loads.
     prepare(dataFolder, resources) {
       hooks.timings.main = performance.now();
       Module.web.store.restore(dataFolder);
-      Promise.all([
-        Module.web.images.prepare(resources),
-        Module.web.text.prepare(resources + '/fonts'),
-      ]).then(() => {
-        hooks.ready = true;
-        hooks.timings.decoded = performance.now();
-        Module._cubetumble_web_start();
-        hooks.timings.started = performance.now();
-      }, (error) => status('Cubetumble could not start: ' + error));
+      Promise.resolve()
+        .then(nextTask)
+        .then(() => Promise.all([
+          Module.web.images.prepare(resources),
+          Module.web.text.prepare(resources + '/fonts'),
+        ]))
+        .then(nextTask)
+        .then(async () => {
+          hooks.timings.decoded = performance.now();
+          Module._cubetumble_web_configure();
+          await nextTask();
+          Module._cubetumble_web_prepare_drawing();
+          await nextTask();
+          hooks.ready = true;
+          Module._cubetumble_web_start();
+          hooks.timings.started = performance.now();
+        })
+        .catch((error) => status('Cubetumble could not start: ' + error));
     },
     firstFrame() {
       hooks.firstFrameAt = hooks.timings.firstFrame = performance.now();
       status('');
+      // Offline play: the service worker keeps the page's files. Registered once the
+      // menu shows, so its downloads never delay the first frame.
+      if ('serviceWorker' in navigator && location.protocol !== 'file:') {
+        navigator.serviceWorker.register('service-worker.js').then(
+          (registration) => { hooks.serviceWorker = registration.scope; },
+          (error) => console.warn('page: no offline play: ' + error));
+      }
     },
     ended(code) {
       hooks.ended = code;

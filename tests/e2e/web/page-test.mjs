@@ -3,17 +3,22 @@
 // the back key and the browser's back, the page hidden and shown, a game to its end,
 // and reloads that must find the settings, the best score and the interrupted game.
 // Each step checks the game through the page's own hooks (window.cubetumble) and
-// leaves a screenshot. Also measures the page's weight, the time to the menu's first
-// frame and the frame times while the built-in player plays.
+// leaves a screenshot. The page is served from a sub-path of the host, as a static
+// host may; it must also come back after a loss of its WebGL context, play offline
+// once loaded, and take a gamepad. Also measures the page's weight, the time to the
+// menu's first frame, the frame times while the built-in player plays, and
+// Lighthouse's four scores, which must reach their targets.
 //
 // Usage: node page-test.mjs [--page DIR] [--out DIR] [--chromium PATH] [--autoplay-seconds N]
 //                           [--first-loads N]   (fresh loads measured; the median is reported)
+//                           [--lighthouse-runs N]  (0 leaves Lighthouse out; medians reported)
 
 import { spawn, execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { chromium } from 'playwright-core';
+import * as lighthouse from './lighthouse.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const root = path.resolve(here, '../../..');
@@ -22,6 +27,9 @@ const DESIGN = { width: 750, height: 1334 };
 const PHONE = { viewport: { width: 390, height: 844 }, deviceScaleFactor: 2, isMobile: true,
                 hasTouch: true, locale: 'en-US' };
 const GAME_OVER_STATES = [2, 4];
+// Where the page is served on the host: a sub-path, as on a static host of several sites.
+const UNDER = '/games/cubetumble/';
+const WEIGHT_LIMIT = 700 * 1000;  // bytes on the wire
 
 function parseArguments(args) {
   const parsed = {
@@ -30,6 +38,7 @@ function parseArguments(args) {
     chromium: process.env.CHROMIUM || '',
     autoplaySeconds: 10,
     firstLoads: 3,
+    lighthouseRuns: 3,
   };
   for (let i = 0; i < args.length; i += 2) {
     const [name, value] = [args[i], args[i + 1]];
@@ -38,6 +47,7 @@ function parseArguments(args) {
     else if (name === '--chromium') parsed.chromium = value;
     else if (name === '--autoplay-seconds') parsed.autoplaySeconds = Number(value);
     else if (name === '--first-loads') parsed.firstLoads = Math.max(1, Number(value));
+    else if (name === '--lighthouse-runs') parsed.lighthouseRuns = Math.max(0, Number(value));
     else throw new Error(`page-test: unknown argument ${name}`);
   }
   return parsed;
@@ -58,7 +68,8 @@ function findChromium() {
 // The page's own server (scripts/web/serve.py) on a free port; resolves to its address.
 function startServer() {
   const server = spawn('python3', [path.join(root, 'scripts/web/serve.py'), '--port', '0',
-                                   '--quiet', options.page], { stdio: ['ignore', 'pipe', 'inherit'] });
+                                   '--under', UNDER, '--quiet', options.page],
+                       { stdio: ['ignore', 'pipe', 'inherit'] });
   return new Promise((resolve, reject) => {
     let text = '';
     server.stdout.on('data', (chunk) => {
@@ -233,15 +244,17 @@ async function measureFirstLoad(context, url) {
   await game.frames(20);
   const files = {};
   let total = 0;
+  const outside = [...urls.values()].filter((address) => !address.startsWith(url));
   for (const [id, size] of bytes) {
-    const name = path.basename(new URL(urls.get(id) || 'http://x/unknown').pathname) || 'index.html';
+    const address = new URL(urls.get(id) || 'http://x/unknown').pathname;
+    const name = address.endsWith('/') ? 'index.html' : path.basename(address);
     files[name] = (files[name] || 0) + size;
     total += size;
   }
   const firstFrameMs = await page.evaluate(() => window.cubetumble.firstFrameAt);
   const steps = await page.evaluate(() => window.cubetumble.timings);
   await page.close();
-  return { total, files, firstFrameMs, steps };
+  return { total, files, firstFrameMs, steps, outside };
 }
 
 async function measureAutoplay(context, url) {
@@ -344,6 +357,7 @@ async function play(context, url, check) {
   await game.waitForNode('settingsButton');
   await game.frames(24);
   await game.screenshot('paused');
+  await loseContext(game, check);
   await game.tap('settingsButton');
   await game.waitForNode('shadowSwitch');
   await game.frames(42);  // the card turns over
@@ -466,7 +480,144 @@ async function desktop(context, url, check) {
   state = await game.state();
   check.that(state.piece.x === piece.x - 1, 'the left arrow key moves the piece', [piece, state.piece]);
   await game.screenshot('desktop-game');
+  await connectGamepad(game.page);
+  const PAD = { A: 0, START: 9, LEFT: 14, RIGHT: 15 };
+  await pressPadButton(game, PAD.RIGHT);
+  await pressPadButton(game, PAD.RIGHT);
+  state = await game.state();
+  check.that(state.piece.x === piece.x + 1, 'the gamepad\'s right button moves the piece', [piece, state.piece]);
+  const turned = state.piece;
+  await pressPadButton(game, PAD.A);
+  state = await game.state();
+  check.that(turned.width === turned.height ||
+             (state.piece.width === turned.height && state.piece.height === turned.width),
+             'the gamepad\'s A turns the piece', [turned, state.piece]);
+  await pressPadButton(game, PAD.START);
+  state = await game.waitFor((s) => s.paused, 'the gamepad\'s start to pause the game');
   await game.page.close();
+}
+
+// The WebGL context lost and given back in the middle of a game, as phones do to a
+// page in the background: the game goes on through the loss, and once the context
+// is back every texture is made again and the same screen is drawn.
+async function loseContext(game, check) {
+  const before = await game.state();
+  const picture = await game.page.screenshot();
+  await game.page.evaluate(() => {
+    const gl = document.getElementById('canvas').getContext('webgl');
+    window.lostContext = gl.getExtension('WEBGL_lose_context');
+    window.lostContext.loseContext();
+  });
+  await game.frames(12);
+  let state = await game.state();
+  check.that(state.frames.stepped > before.frames.stepped, 'the game goes on while the context is lost',
+             [before.frames, state.frames]);
+  await game.page.evaluate(() => window.lostContext.restoreContext());
+  await game.frames(12);
+  state = await game.state();
+  const same = (s) => JSON.stringify([s.scene, s.mode, s.piece, s.score, s.cells, s.paused]);
+  check.that(same(state) === same(before), 'the same game after the context came back',
+             [same(before), same(state)]);
+  check.that(state.frames.drawn > before.frames.drawn, 'frames are drawn again', state.frames);
+  check.that(game.logs.some((line) => /context is back; \d+ textures/.test(line)),
+             'the textures were made again', game.logs.slice(-3));
+  await game.screenshot('context-restored');
+  const again = await game.page.screenshot();
+  check.that(again.equals(picture), 'the screen after the loss is the one before it',
+             `${picture.length} and ${again.length} bytes of PNG differ`);
+}
+
+// A gamepad of the Gamepad API's standard layout, faked on the page.
+async function connectGamepad(page) {
+  await page.evaluate(() => {
+    const buttons = Array.from({ length: 17 }, () => ({ pressed: false, touched: false, value: 0 }));
+    const pad = { index: 0, id: 'page test pad', connected: true, mapping: 'standard', buttons,
+                  axes: [0, 0, 0, 0], timestamp: 0 };
+    window.testPad = pad;
+    navigator.getGamepads = () => [pad];
+    window.dispatchEvent(Object.assign(new Event('gamepadconnected'), { gamepad: pad }));
+  });
+}
+
+async function pressPadButton(game, index) {
+  await game.page.evaluate((i) => { window.testPad.buttons[i].pressed = true; }, index);
+  await game.frames(3);
+  await game.page.evaluate((i) => { window.testPad.buttons[i].pressed = false; }, index);
+  await game.frames(3);
+}
+
+// A phone with a notch and a home bar: the page covers the screen, the game keeps
+// inside the safe area, and zooming is left to the canvas's own touches.
+async function safeArea(browser, url, check) {
+  const context = await browser.newContext(PHONE);
+  try {
+    const page = await context.newPage();
+    const cdp = await context.newCDPSession(page);
+    const insets = { top: 47, bottom: 34, left: 0, right: 0 };
+    await cdp.send('Emulation.setSafeAreaInsetsOverride', { insets });
+    const game = new GamePage(page, check);
+    await game.open(url);
+    const seen = await page.evaluate(() => {
+      const r = document.getElementById('canvas').getBoundingClientRect();
+      return { top: r.top, bottom: r.bottom, left: r.left, right: r.right,
+               touchAction: getComputedStyle(document.getElementById('canvas')).touchAction,
+               viewport: document.querySelector('meta[name=viewport]').content,
+               description: (document.querySelector('meta[name=description]') || {}).content };
+    });
+    const { width, height } = PHONE.viewport;
+    check.that(seen.top >= insets.top - 0.5 && seen.bottom <= height - insets.bottom + 0.5 &&
+               seen.left >= 0 && seen.right <= width,
+               'the game keeps inside the safe area', seen);
+    check.that(Math.abs(seen.bottom - seen.top - (height - insets.top - insets.bottom)) < 1.5 ||
+               Math.abs(seen.right - seen.left - width) < 1.5,
+               'and is as large as the safe area allows', seen);
+    check.that(/viewport-fit=cover/.test(seen.viewport) && !/user-scalable|maximum-scale/.test(seen.viewport) &&
+               seen.touchAction === 'none', 'the canvas, not the viewport, keeps zooming off', seen);
+    check.that(!!seen.description, 'the page describes the game', seen.description);
+    await game.screenshot('safe-area');
+  } finally {
+    await context.close();
+  }
+}
+
+// Loaded once online, the page plays with the network cut: the menu, the music
+// (played online before) and a game.
+async function offline(browser, url, check) {
+  const context = await browser.newContext(PHONE);
+  try {
+    const game = new GamePage(await context.newPage(), check);
+    await game.open(url);
+    const scope = await game.page.evaluate(async () => {
+      const registration = await navigator.serviceWorker.ready;
+      if (!navigator.serviceWorker.controller) {
+        await new Promise((resolve) => navigator.serviceWorker.addEventListener('controllerchange', resolve));
+      }
+      return registration.scope;
+    });
+    check.that(scope === url, 'the service worker keeps the page at its own sub-path', scope);
+    await game.tap('playButton');
+    await game.waitForAudio((a) => a.laterArrived && a.sources > 0, 'the music online');
+    await context.setOffline(true);
+    await game.open(url);
+    let state = await game.state();
+    check.that(state.scene === 'menu', 'offline, a reload shows the menu', state);
+    await game.screenshot('offline-menu');
+    await game.tap('playButton');
+    const audio = await game.waitForAudio((a) => a.laterArrived && a.sources > 0, 'the music offline');
+    check.that(true, 'offline, the music played online before plays', audio);
+    await game.tap('modeMenu#0');
+    await game.settled('arrowButton');
+    await game.tap('arrowButton');
+    state = await game.waitFor((s) => s.piece && s.gameState === 1, 'a piece offline');
+    const score = state.score;
+    await game.tap('downButton');
+    state = await game.waitFor((s) => s.score > score, 'the score to grow offline');
+    await game.screenshot('offline-game');
+    const errors = game.logs.filter((line) => /pageerror|Aborted|RuntimeError/.test(line));
+    check.that(errors.length === 0, 'no script errors offline', errors);
+  } finally {
+    await context.close();
+  }
 }
 
 // The back key on the menu asks whether to quit: no stays, yes leaves the page.
@@ -536,6 +687,16 @@ async function main() {
       await wide.close();
     }
 
+    if (!failed) {
+      console.log('page-test: offline, and a phone with a notch');
+      try {
+        await safeArea(browser, url, check);
+        await offline(browser, url, check);
+      } catch (error) {
+        failed = error;
+      }
+    }
+
     console.log('page-test: the built-in player');
     const autoplay = await browser.newContext(PHONE);
     try {
@@ -545,6 +706,12 @@ async function main() {
       console.error(`page-test: the built-in player: ${error.message}`);
     }
     await autoplay.close();
+    await browser.close();
+    if (options.lighthouseRuns > 0) {
+      console.log(`page-test: Lighthouse, ${options.lighthouseRuns} runs`);
+      report.lighthouse = await lighthouse.audit(url, { chromium: findChromium(),
+                                                        runs: options.lighthouseRuns });
+    }
   } catch (error) {
     failed = failed || error;
   } finally {
@@ -562,6 +729,21 @@ async function main() {
                 `first load: main at ${report.firstLoad.steps.main.toFixed(0)} ms, pictures and font ` +
                 `decoded at ${report.firstLoad.steps.decoded.toFixed(0)}, game started at ` +
                 `${report.firstLoad.steps.started.toFixed(0)}`);
+  }
+  if (report.firstLoad) {
+    const load = report.firstLoad;
+    if (load.outside.length) failed = failed || new Error(`requests outside ${UNDER}: ${load.outside}`);
+    if (load.total > WEIGHT_LIMIT) {
+      failed = failed || new Error(`the first load weighs ${load.total} bytes, over ${WEIGHT_LIMIT}`);
+    }
+  }
+  if (report.lighthouse) {
+    const { scores, metrics } = report.lighthouse;
+    console.log(`lighthouse (mobile, simulated throttling; medians of ${options.lighthouseRuns}): ` +
+                lighthouse.CATEGORIES.map((name) => `${name} ${scores[name]}`).join(', ') +
+                `; ${JSON.stringify(metrics)}`);
+    const short = lighthouse.shortfalls(scores);
+    if (short.length) failed = failed || new Error(`Lighthouse below its targets: ${short.join(', ')}`);
   }
   if (report.autoplay) {
     const t = report.autoplay.times;

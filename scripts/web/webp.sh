@@ -1,0 +1,17 @@
+#!/usr/bin/env bash
+# Converts one of the game's pictures to WebP for the page: lossy at quality 85
+# (sharp colour edges, the alpha channel kept lossless so outlines stay crisp),
+# unless lossless comes out smaller (flat pictures such as the board grid).
+# Usage: scripts/web/webp.sh PICTURE.png OUT.webp
+set -euo pipefail
+
+picture=$1 out=$2
+cwebp -quiet -metadata none -q 85 -alpha_q 100 -sharp_yuv -m 6 "$picture" -o "$out.lossy"
+cwebp -quiet -metadata none -lossless -z 9 "$picture" -o "$out.lossless"
+if (($(stat -c %s "$out.lossless") <= $(stat -c %s "$out.lossy"))); then
+    mv "$out.lossless" "$out"
+    rm "$out.lossy"
+else
+    mv "$out.lossy" "$out"
+    rm "$out.lossless"
+fi
