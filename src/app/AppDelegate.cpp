@@ -26,8 +26,8 @@ bool hostIsRegistered(const char* classPath) {
     return true;
 }
 
-// The game screen on stage, if any. Asking GameLayer::getInstance() would make a new one
-// when the player has just left for the menu and the old scene is still on stage.
+// The game screen on stage, if any, also when the player has just left for the menu
+// (GameLayer::getInstance() is then already empty) and the old scene is still on stage.
 GameLayer* runningGameLayer() {
     eng::Scene* scene = eng::Director::getInstance()->getRunningScene();
     if (!scene) return nullptr;

@@ -114,8 +114,12 @@ void TestDriver::tapNode(const eng::Node* node) {
         ADD_FAILURE() << "tapNode: no node to tap";
         return;
     }
+    tap(centreOf(node));
+}
+
+eng::Vec2 TestDriver::centreOf(const eng::Node* node) {
     const eng::Size size = node->getContentSize();
-    tap(node->convertToWorldSpace({size.width / 2, size.height / 2}));
+    return node->convertToWorldSpace({size.width / 2, size.height / 2});
 }
 
 void TestDriver::swipe(eng::Vec2 from, eng::Vec2 to, int moves) {
