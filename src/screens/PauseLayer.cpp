@@ -252,7 +252,14 @@ void PauseLayer::onExitGame(eng::Ref*) {
 
 void PauseLayer::onSettings(eng::Ref*) {
     playClick();
-    if (!settingView || !pauseView) return;
+    if (!settingView || !pauseView || isTurned) return;
+    isTurned = true;
+    // The turn scales each face from the scale it starts at: both start from their rest
+    // pose, not from a pop-up's part-way scale, so that they end at full width.
+    pauseView->stopAllActions();
+    pauseView->setScale(1);
+    settingView->setScale(1);
+    settingView->setScaleX(-1);
     const float half = kFlipSeconds * 0.5f;
     settingView->runAction(
         eng::Spawn::create(eng::Sequence::create(eng::DelayTime::create(half), eng::Show::create()),
