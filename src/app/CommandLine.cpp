@@ -171,7 +171,7 @@ std::string usageText(const std::string& programName) {
            "  --fast              run frames back to back instead of in real time\n"
            "  --screenshot F.png  write the last frame to F.png\n"
            "  --data-dir DIR      keep saved games and settings in DIR\n"
-           "                      ($CUBETUMBLE_DATA_DIR wins when set)\n"
+           "                      (wins over $CUBETUMBLE_DATA_DIR)\n"
            "  --lang CODE         language: en, zh, fr, ru, ko or ja (a region such as\n"
            "                      zh_CN may follow; other languages read English)\n"
            "  --seed N            seed the random generator with N\n"

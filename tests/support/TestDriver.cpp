@@ -49,9 +49,9 @@ TestDriver::TestDriver(AppFactory makeApp, Options options) {
         dataDir_ = makeTempDir("cubetumble-data");
         ownsDataDir_ = true;
     }
-    // The environment wins over everything, as for a player who sets it.
-    setenv("CUBETUMBLE_DATA_DIR", dataDir_.c_str(), 1);
+    // As --data-dir: whatever the shell running the tests sets is left alone.
     cubetumble::LaunchOptions launch;
+    launch.dataDir = dataDir_;
     launch.offscreen = true;
     launch.lang = options.lang;
     launch.seed = options.seed;
@@ -72,7 +72,6 @@ TestDriver::~TestDriver() {
     cubetumble::shutdownHost();
     app_.reset();
     cubetumble::releaseGameServices();
-    unsetenv("CUBETUMBLE_DATA_DIR");
     if (ownsDataDir_) removeTree(dataDir_);
 }
 
