@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include "backend/sdl/AlsaErrors.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
@@ -37,6 +39,8 @@ bool SdlAudioDevice::open() {
     if (open_) return true;
     if (audioUnavailable()) return false;
     if (!subsystemUp_) {
+        // The one line below says why audio is off; ALSA would say it in nine more first.
+        silenceAlsaErrors();
         if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
             reportSilence(SDL_GetError());
             return false;
