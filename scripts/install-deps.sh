@@ -12,7 +12,7 @@ packages=(
     xvfb xauth # window runs without a real display
     x11-utils x11-apps # xwininfo and xwd, for the window smoke test
     clang libclang-rt-14-dev # libFuzzer and its sanitizers, for the fuzzers
-    strace # the store's system-call order check
+    strace # the store's system-call order check and the kills aimed at a game over
     python3 util-linux e2fsprogs # the reliability scripts: prlimit, mount, chattr
     time valgrind hyperfine # the performance scripts
 )
