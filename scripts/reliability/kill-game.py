@@ -138,7 +138,8 @@ def game_over_renames(command, env, trace):
 def aimed_run(command, env, errors, data, scratch, rng):
     """Runs the game once, killed at a rename chosen around its first game over.
     Returns where it aimed (before, inside or after the save) and a note, or None when
-    no game over was found."""
+    its first game over wrote nothing (a short game that beat no best score, after a
+    store that already held no game)."""
     calibration = scratch / "calibration"
     shutil.rmtree(calibration, ignore_errors=True)
     if data.exists():
@@ -327,8 +328,8 @@ def main():
           f"continue offers for an ended game: {figures['ended_offers']}")
     if args.at_game_over:
         print(f"aimed: {aims.get('before', 0)} before, {aims.get('inside', 0)} inside, "
-              f"{aims.get('after', 0)} just after the game-over save; runs without a game "
-              f"over to aim at (skipped): {figures['missed']}")
+              f"{aims.get('after', 0)} just after the game-over save; runs skipped, their "
+              f"first game over writing nothing (it changed nothing stored): {figures['missed']}")
     print(f"early exits: {figures['early']}  sanitizer reports: {figures['sanitizer']}  "
           f"seed: {seed}  wall: {wall:.0f} s")
     failed = figures["torn"] + figures["lost"] + figures["mismatches"] + figures["early"] + \
