@@ -138,8 +138,8 @@ def game_over_renames(command, env, trace):
 def aimed_run(command, env, errors, data, scratch, rng):
     """Runs the game once, killed at a rename chosen around its first game over.
     Returns where it aimed (before, inside or after the save) and a note, or None when
-    its first game over wrote nothing (a short game that beat no best score, after a
-    store that already held no game)."""
+    no write of the store was seen for its first game over (a save with nothing new to
+    write is no write)."""
     calibration = scratch / "calibration"
     shutil.rmtree(calibration, ignore_errors=True)
     if data.exists():
@@ -328,8 +328,8 @@ def main():
           f"continue offers for an ended game: {figures['ended_offers']}")
     if args.at_game_over:
         print(f"aimed: {aims.get('before', 0)} before, {aims.get('inside', 0)} inside, "
-              f"{aims.get('after', 0)} just after the game-over save; runs skipped, their "
-              f"first game over writing nothing (it changed nothing stored): {figures['missed']}")
+              f"{aims.get('after', 0)} just after the game-over save; runs skipped (no write "
+              f"of the store seen for their first game over): {figures['missed']}")
     print(f"early exits: {figures['early']}  sanitizer reports: {figures['sanitizer']}  "
           f"seed: {seed}  wall: {wall:.0f} s")
     failed = figures["torn"] + figures["lost"] + figures["mismatches"] + figures["early"] + \
