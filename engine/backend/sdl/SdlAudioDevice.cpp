@@ -2,12 +2,12 @@
 
 #include <SDL.h>
 
-#include "backend/sdl/AlsaErrors.h"
-
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <system_error>
+
+#include "backend/sdl/AlsaErrors.h"
 
 namespace eng::backend {
 
