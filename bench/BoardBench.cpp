@@ -39,7 +39,7 @@ public:
         GameData::getInstance()->setGameMode(mode);
         eng::Scene* scene = eng::Scene::create();
         eng::Director::getInstance()->runWithScene(scene);
-        GameLayer* layer = GameLayer::getInstance();
+        GameLayer* layer = GameLayer::createInstance();
         scene->addChild(layer);
         board_ = GameBoard::create();
         layer->setGameBoard(board_);

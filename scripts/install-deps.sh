@@ -13,7 +13,7 @@ packages=(
     x11-utils x11-apps # xwininfo and xwd, for the window smoke test
     clang libclang-rt-14-dev # libFuzzer and its sanitizers, for the fuzzers
     clang-format # the format check of ./test.sh
-    strace # the store's system-call order check
+    strace # the store's system-call order check and the kills aimed at a game over
     python3 util-linux e2fsprogs # the reliability scripts: prlimit, mount, chattr
     time valgrind hyperfine # the performance scripts
     file dpkg-dev lintian desktop-file-utils appstream # the Debian package and its checks

@@ -49,6 +49,7 @@ Director::Director()
 Director::~Director() = default;
 
 void Director::shutdown() {
+    eventDispatcher_->setSceneRoot(nullptr);
     if (nextScene_) {
         nextScene_->release();
         nextScene_ = nullptr;
@@ -95,6 +96,10 @@ void Director::replaceScene(Scene* scene) {
     scene->retain();
     if (nextScene_) nextScene_->release();
     nextScene_ = scene;
+    // Input from now on belongs to the scene that comes: the leaving one, still on stage
+    // until the swap, must not act on a second tap or key of the same frame. The new
+    // scene hears nothing either until it enters.
+    eventDispatcher_->setSceneRoot(nextScene_);
 }
 
 void Director::swapScene() {

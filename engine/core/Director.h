@@ -31,7 +31,8 @@ public:
     // Runs the first scene at once (enter handlers run now).
     void runWithScene(Scene* scene);
     // Replaces the running scene, without transition, at the start of the next
-    // frame: the new scene is built by then, the old one ends and is released.
+    // frame: the new scene is built by then, the old one ends and is released. From
+    // the call on, the old scene's listeners hear no more input.
     void replaceScene(Scene* scene);
     Scene* getRunningScene() const { return runningScene_; }
 

@@ -1,6 +1,7 @@
 #include "io/AtomicFile.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 
 #include <cerrno>
 #include <cstring>
@@ -13,6 +14,11 @@ namespace eng {
 namespace {
 std::string failure(const char* step, const std::string& path) {
     return std::string(step) + " " + path + ": " + std::strerror(errno);
+}
+
+bool isFolder(const std::string& path) {
+    struct stat info;
+    return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 }  // namespace
 
@@ -80,6 +86,30 @@ bool AtomicFile::replace(const std::string& path, std::string_view bytes, std::s
         return false;
     }
     return syncAndCloseFolder(ops, folder, path, error);
+}
+
+bool AtomicFile::makeFolder(FileOps& ops, const std::string& folder, std::string& error) {
+    if (isFolder(folder)) return true;
+    if (ops.mkdir(folder.c_str(), 0755) != 0) {
+        // Someone else may have made it meanwhile; anything else in the way is a failure.
+        if (errno == EEXIST && isFolder(folder)) return true;
+        error = failure("create the folder", folder);
+        return false;
+    }
+    // The new folder's name lives in its parent: until the parent is synced, a power cut
+    // can take the folder away, and every file synced into it with it.
+    int parent = openFolderOf(ops, folder, error);
+    return parent >= 0 && syncAndCloseFolder(ops, parent, folder, error);
+}
+
+bool AtomicFile::makeFolders(const std::string& folder, std::string& error) {
+    FileOps& ops = FileOps::current();
+    // Each prefix ending before a '/' (the root itself aside), then the whole path.
+    for (std::size_t slash = folder.find('/', 1); slash != std::string::npos;
+         slash = folder.find('/', slash + 1)) {
+        if (!makeFolder(ops, folder.substr(0, slash), error)) return false;
+    }
+    return folder.empty() || makeFolder(ops, folder, error);
 }
 
 }  // namespace eng

@@ -16,6 +16,10 @@ public:
     // failure error says which step failed and why, and path holds one whole version:
     // the old one, or the new one when only the folder sync failed after the rename.
     static bool replace(const std::string& path, std::string_view bytes, std::string& error);
+    // Makes folder and its missing parents through FileOps::current(), syncing the parent
+    // of each one made, so that after a power cut the folder (with the file replaced in it)
+    // is there. False with error set when a folder cannot be made or synced into place.
+    static bool makeFolders(const std::string& folder, std::string& error);
 
 private:
     // Creates, fills, syncs and closes the temporary file; created says whether it exists.
@@ -25,6 +29,8 @@ private:
     static int openFolderOf(FileOps& ops, const std::string& path, std::string& error);
     static bool syncAndCloseFolder(FileOps& ops, int folder, const std::string& path,
                                    std::string& error);
+    // Makes one folder whose parent exists; true also when it is already a folder.
+    static bool makeFolder(FileOps& ops, const std::string& folder, std::string& error);
 };
 
 }  // namespace eng

@@ -1,6 +1,7 @@
 #include "io/FileOps.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -51,6 +52,7 @@ int FileOps::fsync(int fd) { return ::fsync(fd); }
 int FileOps::close(int fd) { return ::close(fd); }
 int FileOps::rename(const char* from, const char* to) { return ::rename(from, to); }
 int FileOps::unlink(const char* path) { return ::unlink(path); }
+int FileOps::mkdir(const char* path, mode_t mode) { return ::mkdir(path, mode); }
 
 int FileOps::openRetrying(const char* path, int flags, mode_t mode) {
     int fd;

@@ -30,6 +30,7 @@ public:
     virtual int close(int fd);
     virtual int rename(const char* from, const char* to);
     virtual int unlink(const char* path);
+    virtual int mkdir(const char* path, mode_t mode);
 
     // The loops every caller needs around those calls. Each retries when a signal
     // interrupted the call and returns false with errno set when the call failed.

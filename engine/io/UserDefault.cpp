@@ -214,7 +214,7 @@ bool UserDefault::writeStore(std::string& problem) {
         std::cerr << "store: the unreadable " << path_ << " was kept" << outcome << "\n";
     }
     std::string folder = FileUtils::directoryOf(path_);
-    if (!folder.empty() && !FileUtils::createDirectories(folder, &problem)) {
+    if (!folder.empty() && !AtomicFile::makeFolders(folder, problem)) {
         problem = "cannot create folder " + folder + ": " + problem;
         return false;
     }

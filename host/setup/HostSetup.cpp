@@ -41,9 +41,10 @@ void returnBigBuffersWhenFreed() {
 }  // namespace
 
 std::string resolveDataDir(const LaunchOptions& options) {
+    // What the command line asks for wins over what the environment says.
+    if (!options.dataDir.empty()) return options.dataDir;
     std::string fromEnv = envOr("CUBETUMBLE_DATA_DIR", "");
     if (!fromEnv.empty()) return fromEnv;
-    if (!options.dataDir.empty()) return options.dataDir;
     std::string xdg = envOr("XDG_DATA_HOME", "");
     if (!xdg.empty()) return xdg + "/cubetumble";
     return envOr("HOME", ".") + "/.local/share/cubetumble";

@@ -13,7 +13,7 @@
 
 namespace cubetumble {
 
-// $CUBETUMBLE_DATA_DIR, else --data-dir, else $XDG_DATA_HOME/cubetumble, else
+// --data-dir, else $CUBETUMBLE_DATA_DIR, else $XDG_DATA_HOME/cubetumble, else
 // ~/.local/share/cubetumble.
 std::string resolveDataDir(const LaunchOptions& options);
 

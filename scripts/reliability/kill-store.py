@@ -5,10 +5,11 @@ What it checks: store_kill_writer (tests/reliability) saves one complete game st
 another through GameData and prints "done i" once state i is on disk. It is killed a random
 0 to 30 ms after it has loaded the store; then its --check mode reads the store and names the
 state in it. Every kill must leave a store that parses (CRC), holds every key GameData saves,
-holds states the writer wrote (level keys of state L, settings of a state S <= L: GameData
-saves in two flushes, the level keys first), neither of them older than the last state reported done (nothing acknowledged lost) and never
-newer than the one being saved. A second, shorter round kills fresh writers during their first
-run (a fresh data folder each time), before and while GameData stores its defaults.
+holds a state the writer wrote (level keys and settings of one state: GameData saves them in
+one write; a pair of two states counts as between-flushes, a failure), not older than the last
+state reported done (nothing acknowledged lost) and never newer than the one being saved. A second, shorter round kills fresh writers during their first
+run (a fresh data folder each time), before and while GameData stores its defaults: no store
+or a complete one.
 
 Options:
   --build-dir DIR   build to take the writer from (default build/release)
@@ -20,8 +21,8 @@ Options:
 
 Figures, at the end:
   kills: N  torn: 0  incomplete: 0  inconsistent: 0  lost: 0  newer: 0  writer failures: 0
-  mid-flush: N (a .tmp was being written)  between-flushes: N  acknowledged: N
-  first-run kills: N  torn: 0  incomplete first-run stores: N
+  mid-flush: N (a .tmp was being written)  between-flushes: 0  acknowledged: N
+  first-run kills: N  torn: 0  incomplete first-run stores: 0
 Exits 1 when a check fails, 2 on bad usage or a missing build.
 """
 
@@ -149,6 +150,7 @@ def kill_running_writers(writer, kills, rng, max_delay, figures, problems):
             problems.append(f"kill {kill}: {text}, newer than state {newest_possible - 1} + 1")
         if settings is not None and settings != level:
             figures["between-flushes"] += 1
+            problems.append(f"kill {kill}: {text}: the level keys and the settings of two saves")
         figures["kills"] += 1
         previous = level if level is not None else previous
     figures["acknowledged"] = acknowledged
@@ -168,7 +170,9 @@ def kill_first_runs(program, root, scratch, runs, rng, figures, problems):
         process.communicate()
         status, _, _, text = writer.check()
         if status == INCOMPLETE:
+            # The first run stores the marker and every key in one write: all or nothing.
             figures["first-run incomplete"] += 1
+            problems.append(f"first run {run}: {text}")
         elif status != 0:
             figures["first-run torn"] += 1
             problems.append(f"first run {run}: {text}")

@@ -2,6 +2,8 @@
 # Every reliability check of the game, one after another, with the figures of each:
 #   store kills      the store writer killed at random moments (kill-store.py)
 #   game kills       the game killed at random moments while it pauses and saves (kill-game.py)
+#   game-over kills  the game killed before, inside and just after the save of a game over
+#                    (kill-game.py --at-game-over; needs strace)
 #   full disk        a full tmpfs, a file-size limit and a read-only folder (full-disk.sh)
 #   system calls     write, sync, rename, sync of the folder, in that order (syscall-order.sh)
 #   assets           each resource file removed or replaced by garbage (assets.sh, both builds)
@@ -19,14 +21,15 @@ set -uo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/../.."
 
 short=()
+aimed_kills=(--kills 100)
 fuzz_time=(--seconds 600)
 build=1
 for arg in "$@"; do
     case $arg in
-        --short) short=(--short) fuzz_time=(--short) ;;
+        --short) short=(--short) aimed_kills=(--kills 10) fuzz_time=(--short) ;;
         --no-build) build=0 ;;
         -h | --help)
-            sed -n '2,17p' "${BASH_SOURCE[0]}" | sed 's/^# \{0,1\}//'
+            sed -n '2,18p' "${BASH_SOURCE[0]}" | sed 's/^# \{0,1\}//'
             exit 0
             ;;
         *)
@@ -55,7 +58,7 @@ check() {
     local start=$SECONDS
     if "$@" >"$out" 2>&1; then
         passed+=("$name")
-        tail -n 4 "$out"
+        tail -n 6 "$out"
     else
         failed+=("$name")
         tail -n 30 "$out"
@@ -66,6 +69,8 @@ check() {
 
 check "store kills" python3 scripts/reliability/kill-store.py "${short[@]}" --build-dir build/release
 check "game kills" python3 scripts/reliability/kill-game.py "${short[@]}" --build-dir build/release
+check "game-over kills" python3 scripts/reliability/kill-game.py --at-game-over "${aimed_kills[@]}" \
+    --build-dir build/release
 check "full disk" scripts/reliability/full-disk.sh "${short[@]}" --build-dir build/release
 check "system calls" scripts/reliability/syscall-order.sh "${short[@]}" --build-dir build/release
 check "assets" scripts/reliability/assets.sh "${short[@]}" --build-dir build/release

@@ -13,6 +13,11 @@ constexpr char kGameImage[] = "imgs/pics/game.png";
 constexpr char kGameBackground[] = "imgs/bgs/game_bg.png";
 constexpr char kBoardBackground[] = "imgs/bgs/game_board_bg.png";
 constexpr char kBoardGrid[] = "imgs/bgs/game_grid.png";
+
+// The help may close after the player has left this game: then there is nothing to start.
+void startGame() {
+    if (GameLayer* layer = GameLayer::getInstance()) layer->startGame();
+}
 }  // namespace
 
 GameScene* GameScene::create() { return eng::createAutoreleased(new GameScene()); }
@@ -38,7 +43,7 @@ bool GameScene::init() {
     if (!QxBaseScene::init()) return false;
     // The screen's background, continued into the margins of a window of another shape.
     setBackdropPicture(kGameBackground);
-    GameLayer* layer = GameLayer::getInstance();
+    GameLayer* layer = GameLayer::createInstance();
     if (!layer) return false;
     addChild(layer);
     return true;
@@ -50,7 +55,7 @@ void GameScene::onEnter() {
     if (data->getIsNeedHelp()) {
         showFirstGameHelp();
     } else {
-        GameLayer::getInstance()->startGame();
+        startGame();
     }
 }
 
@@ -58,10 +63,10 @@ void GameScene::showFirstGameHelp() {
     HelpLayer* help = HelpLayer::create();
     if (!help) {
         // Without the help there is nothing to close: play at once, ask again next time.
-        GameLayer::getInstance()->startGame();
+        startGame();
         return;
     }
-    help->setCloseCallback([] { GameLayer::getInstance()->startGame(); });
+    help->setCloseCallback(startGame);
     help->showView(HELP_SHOW_GAME);
     GameData* data = GameData::getInstance();
     data->setIsNeedHelp(false);

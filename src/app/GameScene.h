@@ -12,7 +12,7 @@ public:
 
     // Gives back the game images and atlas.
     ~GameScene() override;
-    // Adds GameLayer::getInstance(); false when there is none.
+    // Adds a new GameLayer::createInstance(); false when it cannot be made.
     bool init() override;
     // Music first; then the help (first game only, the game starts when it closes) or the game.
     void onEnter() override;

@@ -626,7 +626,9 @@ void GameBoard::readyNextBlockGroup() {
     }
     BaseBlockGroup* next = factory->createBlockGroup();
     eng::assignRetained(nextBlockGroup, next);
-    if (next) GameLayer::getInstance()->setNextBlockGroup(next);
+    // The preview is on this board's own game screen (none for a board on its own).
+    auto* screen = dynamic_cast<GameLayer*>(getParent());
+    if (next && screen) screen->setNextBlockGroup(next);
 }
 
 void GameBoard::addANewBlockGroup(BaseBlockGroup* piece) {

@@ -108,7 +108,21 @@ GameData::GameData() {
 
 GameData::~GameData() = default;
 
+// Each save point of the game is one write of the store: the keys are set first, then
+// flushed once, so that a kill or a power cut leaves the state before or after it, never
+// level data without the settings and best scores that go with them.
 void GameData::saveCurrentLeveData() {
+    setLevelKeys();
+    store()->flush();
+}
+
+void GameData::saveData() {
+    setLevelKeys();
+    setSettingsKeys();
+    store()->flush();
+}
+
+void GameData::setLevelKeys() {
     writeEncodedInt(kPlayerLevelKey, playerLevel);
     writeEncodedInt(kLevelScoreKey, levelScore);
     writeEncodedInt(kRemoveRowCountKey, levelRemoveRowCount);
@@ -119,18 +133,15 @@ void GameData::saveCurrentLeveData() {
             store()->setIntegerForKey(cellKey(row, column), levelBoardData[row][column]);
         }
     }
-    store()->flush();
 }
 
-void GameData::saveData() {
-    saveCurrentLeveData();
+void GameData::setSettingsKeys() {
     writeEncodedInt(kUseGestureKey, isUseGuesture ? 1 : 0);
     writeEncodedInt(kUsePredictKey, isUsePredict ? 1 : 0);
     for (int mode = 0; mode < MODE_COUNT; ++mode) {
         writeEncodedInt(bestRecordKey(mode).c_str(), bestRecords[mode]);
     }
     store()->setBoolForKey(kNeedHelpKey, isNeedHelp);
-    store()->flush();
 }
 
 void GameData::readData() {
@@ -140,8 +151,7 @@ void GameData::readData() {
         const bool firstRun = !storeHoldsGameData();
         store()->setIntegerForKey(kSavedMarkerKey, 1);
         if (firstRun) {
-            // Store the complete set at once, so every key exists from now on.
-            store()->flush();
+            // The marker and the complete set in one write, so every key exists from now on.
             saveData();
             return;
         }
@@ -237,10 +247,12 @@ void GameData::gameOverHandler() {
     if (isKnownMode(gameMode)) {
         bestRecords[gameMode] = std::max(bestRecords[gameMode], levelScore);
     }
-    saveData();
+    // One write: the finished game's best score and the cleared level data together, as
+    // the save of the settings and the store of the cleared game would leave them. An
+    // ended game is never left on offer to be continued.
     clearLevelData();
     dataChanged();
-    saveCurrentLeveData();
+    saveData();
 }
 
 void GameData::resetLevelData() {

@@ -37,7 +37,8 @@ public:
 
     ~GameData() override;
 
-    // Writes the level data, the switches, the best scores and the help flag, and flushes.
+    // Writes the level data, the switches, the best scores and the help flag, and flushes
+    // once: one atomic write of the store.
     virtual void saveData();
     // Loads every stored field; on the very first run stores the current values instead.
     virtual void readData();
@@ -70,8 +71,8 @@ public:
     // rowCount rows (1 to 4) went at once: scores them at the current level, counts them,
     // raises the level every ten rows, notifies. Other counts change nothing.
     void cleanUpRowsHandler(int rowCount);
-    // The game ended: records the best score of the mode (0 to 3 only), saves, clears the
-    // level data, notifies and stores the cleared level data.
+    // The game ended: records the best score of the mode (0 to 3 only), clears the level
+    // data, notifies, and saves everything in one write.
     void gameOverHandler();
     // Clears the level data for a new game and notifies; the mode, best scores and switches
     // stay; nothing is saved.
@@ -90,6 +91,10 @@ private:
     GameData();
     void clearLevelData();
     void readLevelData();
+    // Put the keys in the store without flushing: the level data; the switches, best
+    // scores and help flag.
+    void setLevelKeys();
+    void setSettingsKeys();
     void mendReadValues();
 
     int playerLevel = 1;

@@ -80,13 +80,14 @@ eng::Size windowSize() { return eng::Director::getInstance()->getVisibleSize(); 
 
 }  // namespace
 
-GameLayer* GameLayer::getInstance() {
-    if (!instance) {
-        instance = create();
-        if (instance) instance->retain();
-    }
+GameLayer* GameLayer::createInstance() {
+    releaseInstance();
+    instance = create();
+    if (instance) instance->retain();
     return instance;
 }
+
+GameLayer* GameLayer::getInstance() { return instance; }
 
 void GameLayer::releaseInstance() { eng::releaseAndNull(instance); }
 

@@ -3,8 +3,8 @@
 // background, the score panel with the next-piece preview, the level and rows
 // panels, the pause button and the four control buttons. It hears GameData's
 // changes to keep the counters and the board's speed up to date, turns touches
-// into holds and swipes, and takes the back key. One at a time, through
-// getInstance().
+// into holds and swipes, and takes the back key. One per game scene, reached
+// through getInstance().
 
 #include <optional>
 
@@ -33,8 +33,13 @@ public:
     // The shortest swipe that moves the piece, in points from where the touch began.
     static constexpr float SWIPE_MIN_DISTANCE = 30.0f;
 
-    // The game screen, made with create() on first use; the instance holds one reference.
+    // Makes the game screen of a new game scene (GameScene is the one caller) with
+    // create(), dropping any earlier instance; the instance holds one reference.
     // nullptr when it cannot be made.
+    static GameLayer* createInstance();
+    // The game screen made by the game scene, or nullptr once it was released (the
+    // player left for the menu) or before any was made. Never makes one: a screen
+    // nobody shows must not come to life here.
     static GameLayer* getInstance();
     // Drops the instance's reference; the layer lives on while the scene graph holds it.
     static void releaseInstance();

@@ -193,7 +193,8 @@ void GameOverLayer::keyBackHandler() { onOK(nullptr); }
 
 void GameOverLayer::onOK(eng::Ref*) {
     playClick();
-    GameLayer::getInstance()->restartGame();
+    // Nothing to restart once the player has left for the menu.
+    if (GameLayer* game = GameLayer::getInstance()) game->restartGame();
     removeFromParent();  // may destroy this layer: nothing may follow
 }
 

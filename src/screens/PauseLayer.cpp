@@ -61,6 +61,9 @@ std::string text(const char* key) { return QxTextManager::getInstance()->getStri
 
 void playClick() { QxSoundEngine::getInstance()->playEffect(kButtonSound); }
 
+// The game screen below the panel; nullptr once the player has left it.
+GameLayer* gameScreen() { return GameLayer::getInstance(); }
+
 // The panel title in the house style, centred near the top of panel.
 void addTitle(eng::Node* panel, const char* textKey) {
     const eng::Size size = panel->getContentSize();
@@ -232,13 +235,13 @@ void PauseLayer::keyBackHandler() { onResume(nullptr); }
 
 void PauseLayer::onResume(eng::Ref*) {
     playClick();
-    GameLayer::getInstance()->resumeGame();
+    if (GameLayer* game = gameScreen()) game->resumeGame();
     removeFromParent();  // may destroy this layer: nothing may follow
 }
 
 void PauseLayer::onRestart(eng::Ref*) {
     playClick();
-    GameLayer::getInstance()->restartGame();
+    if (GameLayer* game = gameScreen()) game->restartGame();
     removeFromParent();  // may destroy this layer: nothing may follow
 }
 
@@ -249,7 +252,14 @@ void PauseLayer::onExitGame(eng::Ref*) {
 
 void PauseLayer::onSettings(eng::Ref*) {
     playClick();
-    if (!settingView || !pauseView) return;
+    if (!settingView || !pauseView || isTurned) return;
+    isTurned = true;
+    // The turn scales each face from the scale it starts at: both start from their rest
+    // pose, not from a pop-up's part-way scale, so that they end at full width.
+    pauseView->stopAllActions();
+    pauseView->setScale(1);
+    settingView->setScale(1);
+    settingView->setScaleX(-1);
     const float half = kFlipSeconds * 0.5f;
     settingView->runAction(
         eng::Spawn::create(eng::Sequence::create(eng::DelayTime::create(half), eng::Show::create()),
@@ -273,7 +283,7 @@ void PauseLayer::onSelectShadow(eng::Ref*, eng::CheckBox::EventType type) {
     bool value = data->getIsUsePredict();
     if (applyEvent(type, value)) data->setIsUsePredict(value);
     data->saveData();
-    GameLayer::getInstance()->updateBlockShadow();
+    if (GameLayer* game = gameScreen()) game->updateBlockShadow();
 }
 
 void PauseLayer::onSelectSound(eng::Ref*, eng::CheckBox::EventType type) {

@@ -32,6 +32,8 @@ public:
     // Button sound, the game resumes, the panel leaves its parent (and may be destroyed).
     void onResume(eng::Ref* sender);
     // Button sound, then the card flip: half way the pause view hides, the settings show.
+    // The flip runs once, from the pause face at full size (a pop-up still growing is
+    // finished at once); later taps only click.
     void onSettings(eng::Ref* sender);
     // Button sound, a new game in the same mode, the panel leaves its parent.
     void onRestart(eng::Ref* sender);
@@ -65,4 +67,6 @@ private:
 
     eng::Sprite* pauseView = nullptr;
     eng::Sprite* settingView = nullptr;
+    // The turn to the settings face has begun; there is no way back.
+    bool isTurned = false;
 };

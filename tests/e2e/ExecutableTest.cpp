@@ -92,6 +92,19 @@ TEST_F(ExecutableTest, HelpAndVersionAnswerWithoutOpeningAnything) {
     EXPECT_EQ(version.output.rfind("cubetumble ", 0), 0u);
 }
 
+TEST_F(ExecutableTest, StartingWithTheSystemsAudioPrintsAtMostTheOneLineOfAudioOff) {
+    // ALSA as a player's machine would pick it: a sound card gives silence on stderr, no
+    // sound card (or no ALSA) the game's one line, never ALSA's own error lines.
+    Result run = runExecutable("--offscreen --fast --frames 30 --data-dir '" + dir_ + "'",
+                               "env SDL_AUDIODRIVER=alsa ");
+    EXPECT_EQ(run.status, 0);
+    const auto lines = std::count(run.output.begin(), run.output.end(), '\n');
+    EXPECT_LE(lines, 1) << run.output;
+    if (lines == 1) {
+        EXPECT_EQ(run.output.rfind("audio is off: ", 0), 0u) << run.output;
+    }
+}
+
 TEST_F(ExecutableTest, AWindowWithoutADisplaySaysSoAndNamesOffscreen) {
     Result run = runExecutable("--frames 1 --data-dir '" + dir_ + "'",
                                "env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=x11 ");

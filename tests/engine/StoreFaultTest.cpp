@@ -2,6 +2,7 @@
 // once or from then on, the last saved values stay on disk whole, the failure is
 // reported (once per run of failures) and the next save with the fault gone works.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <unistd.h>
@@ -13,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -249,6 +251,63 @@ INSTANTIATE_TEST_SUITE_P(Faults, StoreSaveFault, ::testing::ValuesIn(kSaveFaults
                              std::replace(name.begin(), name.end(), ' ', '_');
                              return name;
                          });
+
+// The real calls, logged: "mkdir <path>" and "fsync <path>" for every folder synced.
+class FolderLog : public eng::FileOps {
+public:
+    int mkdir(const char* path, mode_t mode) override {
+        log.push_back(std::string("mkdir ") + path);
+        return FileOps::mkdir(path, mode);
+    }
+    int open(const char* path, int flags, mode_t mode) override {
+        int fd = FileOps::open(path, flags, mode);
+        if (fd >= 0 && (flags & O_DIRECTORY)) folders[fd] = fs::canonical(path).string();
+        return fd;
+    }
+    int fsync(int fd) override {
+        if (folders.count(fd)) log.push_back("fsync " + folders[fd]);
+        return FileOps::fsync(fd);
+    }
+    int close(int fd) override {
+        folders.erase(fd);
+        return FileOps::close(fd);
+    }
+    std::size_t indexOf(const std::string& entry) const {
+        return static_cast<std::size_t>(std::find(log.begin(), log.end(), entry) - log.begin());
+    }
+
+    std::vector<std::string> log;
+    std::map<int, std::string> folders;
+};
+
+TEST_F(StoreFaultTest, EachFolderTheStoreMakesIsSyncedIntoItsParent) {
+    FolderLog ops;
+    eng::FileOps::install(&ops);
+    const fs::path outer = fs::canonical(dir_) / "outer";
+    const fs::path inner = outer / "inner";
+    UserDefault::setStorePath((inner / "cubetumble.store").string());
+    store()->setIntegerForKey("score", 3);
+    ASSERT_TRUE(store()->flush());
+    ASSERT_TRUE(fs::is_directory(inner));
+
+    const std::string top = fs::canonical(dir_).string();
+    const std::vector<std::string> steps = {"mkdir " + outer.string(), "fsync " + top,
+                                            "mkdir " + inner.string(), "fsync " + outer.string(),
+                                            "fsync " + inner.string()};
+    std::size_t last = 0;
+    for (const std::string& step : steps) {
+        const std::size_t at = ops.indexOf(step);
+        ASSERT_LT(at, ops.log.size()) << step << " missing";
+        EXPECT_GE(at, last) << step << " out of order";
+        last = at;
+    }
+
+    ops.log.clear();
+    store()->setIntegerForKey("score", 4);
+    ASSERT_TRUE(store()->flush());
+    EXPECT_EQ(ops.log, (std::vector<std::string>{"fsync " + inner.string()}))
+        << "folders already there are left as they are";
+}
 
 TEST_F(StoreFaultTest, InterruptedCallsAreRepeatedAndTheSaveAndLoadWork) {
     for (int n = 1; n < kCallLimit; ++n) {

@@ -1,6 +1,7 @@
 // Handing touches and keys to listeners: front-most node first, swallowing,
-// claimed touches, listeners of nodes off the stage or cleaned up, changes to
-// the listener list in the middle of a dispatch, and menus over layers.
+// claimed touches, listeners of nodes off the stage, cleaned up or in a scene
+// being replaced, changes to the listener list in the middle of a dispatch, and
+// menus over layers.
 
 #include <gtest/gtest.h>
 
@@ -148,6 +149,19 @@ TEST_F(TouchDispatchTest, NodesOffTheStageHearNothing) {
     EXPECT_EQ(takeLog(), (Log{"began parked", "ended parked"}));
     parked->release();
     never->release();
+}
+
+TEST_F(TouchDispatchTest, ASceneBeingReplacedHearsNothingMoreAndItsSuccessorHearsOnceIn) {
+    listen(addNode(scene_, "leaving"), true, false);
+    eng::Scene* next = eng::Scene::create();
+    listen(addNode(next, "coming"), true, false);
+    Director::getInstance()->replaceScene(next);
+    tap();  // in the frame of the replacement: the leaving scene is still on stage
+    EXPECT_TRUE(takeLog().empty());
+
+    step();
+    tap();
+    EXPECT_EQ(takeLog(), (Log{"began coming", "ended coming"}));
 }
 
 TEST_F(TouchDispatchTest, CleanUpTakesTheNodesListenersAlong) {

@@ -60,7 +60,7 @@ protected:
     void openScene() {
         scene_ = eng::Scene::create();
         eng::Director::getInstance()->runWithScene(scene_);
-        layer_ = GameLayer::getInstance();
+        layer_ = GameLayer::createInstance();
         scene_->addChild(layer_);
     }
 

@@ -1,15 +1,19 @@
-// The executable's command line: every option, and a one-line error for each
-// kind of bad argument.
+// The executable's command line: every option, a one-line error for each kind
+// of bad argument, and where the data folder comes from.
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <iterator>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "TestDriver.h"
 #include "app/AppDelegate.h"
 #include "cli/CommandLine.h"
+#include "setup/HostSetup.h"
 #include "services/QxTextManager.h"
 
 namespace {
@@ -169,6 +173,59 @@ TEST(CommandLineTest, ALanguageWithoutTextsRunsInEnglish) {
     ASSERT_FALSE(english.empty());
     EXPECT_NE(playText("fr"), english) << "French has its own texts";
     for (const char* code : {"de", "pt_BR", "haw"}) EXPECT_EQ(playText(code), english) << code;
+}
+
+// The environment variables of the data folder, set for one case and put back after it.
+class DataFolderEnvironment {
+public:
+    static constexpr const char* kNames[] = {"CUBETUMBLE_DATA_DIR", "XDG_DATA_HOME", "HOME"};
+    DataFolderEnvironment() {
+        for (std::size_t i = 0; i < std::size(kNames); ++i) {
+            const char* value = std::getenv(kNames[i]);
+            saved_[i] = value ? std::optional<std::string>(value) : std::nullopt;
+        }
+    }
+    ~DataFolderEnvironment() {
+        for (std::size_t i = 0; i < std::size(kNames); ++i) set(kNames[i], saved_[i]);
+    }
+    static void set(const char* name, const std::optional<std::string>& value) {
+        if (value) {
+            setenv(name, value->c_str(), 1);
+        } else {
+            unsetenv(name);
+        }
+    }
+
+private:
+    std::optional<std::string> saved_[std::size(kNames)];
+};
+
+TEST(CommandLineTest, TheDataFolderGivenOnTheCommandLineWinsOverTheEnvironment) {
+    const struct {
+        const char* flag;  // --data-dir, or nullptr
+        const char* env;   // $CUBETUMBLE_DATA_DIR, or nullptr
+        const char* xdg;   // $XDG_DATA_HOME, or nullptr
+        std::string folder;
+    } cases[] = {
+        {"/flag", "/env", "/xdg", "/flag"},
+        {nullptr, "/env", "/xdg", "/env"},
+        {nullptr, "", "/xdg", "/xdg/cubetumble"},  // empty counts as not set
+        {nullptr, nullptr, nullptr, "/home/player/.local/share/cubetumble"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.folder);
+        DataFolderEnvironment restore;
+        auto maybe = [](const char* v) { return v ? std::optional<std::string>(v) : std::nullopt; };
+        DataFolderEnvironment::set("CUBETUMBLE_DATA_DIR", maybe(c.env));
+        DataFolderEnvironment::set("XDG_DATA_HOME", maybe(c.xdg));
+        DataFolderEnvironment::set("HOME", std::string("/home/player"));
+        LaunchOptions options;
+        std::string error;
+        std::vector<const char*> args;
+        if (c.flag) args = {"--data-dir", c.flag};
+        ASSERT_EQ(parse(args, options, error), CommandLineResult::RUN) << error;
+        EXPECT_EQ(cubetumble::resolveDataDir(options), c.folder);
+    }
 }
 
 }  // namespace

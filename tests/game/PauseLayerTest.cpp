@@ -167,6 +167,38 @@ TEST_F(PauseLayerTest, FlipHidesThePauseViewAndShowsTheSettingsHalfWay) {
     EXPECT_EQ(board()->getGameState(), GAME_STATE_PAUSE) << "the flip does not resume";
 }
 
+TEST_F(PauseLayerTest, FlipEndsOnTheSettingsAtFullWidthWhateverTheTimingOfTheTaps) {
+    const struct {
+        double firstTap;   // seconds after the panel opened; the pop-up takes 0.3 s
+        double secondTap;  // seconds after the first tap; negative for none
+    } cases[] = {
+        {0.1, -1},   {0.2, -1},                 // while the panel still grows
+        {0.35, 0.0}, {0.35, 0.1}, {0.35, 0.2},  // again while the pause face still shows
+        {0.1, 0.05},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << "first tap " << c.firstTap << " s, second " << c.secondTap << " s later");
+        driver->pressKey(eng::KeyCode::KEY_BACK);
+        PauseLayer* layer = panel();
+        ASSERT_NE(layer, nullptr);
+        driver->stepSeconds(c.firstTap);
+        tapNamed("settingsButton");
+        if (c.secondTap >= 0) {
+            driver->stepSeconds(c.secondTap);
+            if (layer->getPauseView()->isVisible()) tapNamed("settingsButton");
+        }
+        driver->stepSeconds(1);
+        ASSERT_TRUE(layer->getSettingView()->isVisible());
+        EXPECT_FALSE(layer->getPauseView()->isVisible());
+        EXPECT_FLOAT_EQ(layer->getSettingView()->getScaleX(), 1);
+        EXPECT_FLOAT_EQ(layer->getSettingView()->getScaleY(), 1);
+        EXPECT_FLOAT_EQ(layer->getPauseView()->getScaleX(), -1) << "turned from full size";
+        driver->pressKey(eng::KeyCode::KEY_BACK);
+        ASSERT_EQ(panel(), nullptr);
+    }
+}
+
 TEST_F(PauseLayerTest, EachSwitchShowsItsValueAndIsStoredAtOnce) {
     GameData* data = GameData::getInstance();
     QxSoundEngine* sound = QxSoundEngine::getInstance();

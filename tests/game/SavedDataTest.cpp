@@ -1,16 +1,21 @@
 // The stored form of GameData: the number encoding, the keys and values of a
-// first run, a save read back by a fresh instance, and stored values the game
-// never writes, brought back into range.
+// first run, a save read back by a fresh instance, each save point as one write
+// of the store, and stored values the game never writes, brought back into range.
 
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <fstream>
+#include <iterator>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "TestDriver.h"
 #include "data/GameData.h"
 #include "data/QxTools.h"
+#include "io/FileOps.h"
+#include "io/StoreFormat.h"
 #include "io/UserDefault.h"
 
 namespace {
@@ -135,6 +140,61 @@ TEST_F(SavedDataTest, TheFirstRunStoresTheInitialValues) {
     EXPECT_TRUE(data->getIsUseGuesture());
     EXPECT_TRUE(data->getIsUsePredict());
     EXPECT_TRUE(data->getIsNeedHelp());
+}
+
+// The real calls; every rename (each one a write of the store) keeps what it put in place.
+class WriteRecorder : public eng::FileOps {
+public:
+    WriteRecorder() { eng::FileOps::install(this); }
+    ~WriteRecorder() override { eng::FileOps::install(nullptr); }
+
+    int rename(const char* from, const char* to) override {
+        std::ifstream in(from, std::ios::binary);
+        writes.emplace_back(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        return FileOps::rename(from, to);
+    }
+    // The entries of the write-th write.
+    eng::StoreEntries entries(std::size_t write) const {
+        eng::StoreEntries entries;
+        std::string reason;
+        EXPECT_TRUE(eng::StoreFormat::decode(writes.at(write), entries, reason)) << reason;
+        return entries;
+    }
+
+    std::vector<std::string> writes;
+};
+
+std::string decodedIn(const eng::StoreEntries& entries, const std::string& key) {
+    auto found = entries.find(key);
+    const std::string* text =
+        found == entries.end() ? nullptr : std::get_if<std::string>(&found->second);
+    return text ? QxTools::qxDecodeData(*text) : "<none>";
+}
+
+TEST_F(SavedDataTest, EverySavePointIsOneWriteOfTheStore) {
+    WriteRecorder recorder;
+    GameData* data = GameData::getInstance();
+    ASSERT_EQ(recorder.writes.size(), 1u) << "the first run";
+    EXPECT_EQ(recorder.entries(0).size(), 1u + 2 + 4 + 1 + 5 + 230) << "marker and every key";
+
+    data->setIsUsePredict(false);
+    data->saveData();  // a changed setting, the help flag
+    EXPECT_EQ(recorder.writes.size(), 2u);
+
+    data->setGameMode(GAME_MODE_GROW);
+    for (int i = 0; i < 7; ++i) data->addABlockGroupHandler();
+    data->levelBoardData[0][4] = 2;
+    data->saveCurrentLeveData();  // the pause
+    EXPECT_EQ(recorder.writes.size(), 3u);
+
+    data->gameOverHandler();
+    ASSERT_EQ(recorder.writes.size(), 4u) << "the game over";
+    const eng::StoreEntries ended = recorder.entries(3);
+    EXPECT_EQ(decodedIn(ended, "weouhnjelkdusojlk1"), "70") << "the best score of the mode";
+    EXPECT_EQ(decodedIn(ended, "sdioplskdlks"), "0");
+    EXPECT_EQ(decodedIn(ended, "sdhklsjjkwhjekj"), "1") << "the mode stays";
+    EXPECT_EQ(std::get<int>(ended.at(cellKey(0, 4))), -1) << "no game left to continue";
+    EXPECT_EQ(decodedIn(ended, "sdoikjwseduowenk"), "0");
 }
 
 struct RoundTrip {

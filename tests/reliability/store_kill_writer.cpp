@@ -5,11 +5,11 @@
 //   store_kill_writer --data-dir D [--count N]
 //       Loads the store, prints "start S" (the state after the stored one), then for
 //       i = S, S+1, ... sets every saved field of GameData from i, saves it (GameData's own
-//       save, two flushes), and prints "done i" once the save is on disk. Stops after N
+//       save, one write of the store), and prints "done i" once the save is on disk. Stops after N
 //       states when --count is given, else runs until killed.
 //   store_kill_writer --data-dir D --check
-//       Prints "state L S": the state of the level keys and of the settings keys (GameData
-//       flushes the level keys first, so S is at most L), "state none" when there is no
+//       Prints "state L S": the state of the level keys and of the settings keys (one write
+//       holds both, so S is L; the kill test counts any other pair), "state none" when there is no
 //       store. Exit 1: the file does not parse (torn or damaged); 3: a key GameData saves
 //       is missing; 4: the values are no state the writer wrote. Never writes the store.
 //
@@ -75,7 +75,7 @@ long long levelStateOf(GameData& data) {
     return i;
 }
 
-// Every saved field, split as GameData's two flushes split them.
+// Every saved field, in two groups: the level keys and the settings keys.
 struct Snapshot {
     int level, score, rows, pieces, mode;
     int cells[kCells];
@@ -175,7 +175,8 @@ int check(const std::string& storePath) {
         expectedSettings = snapshotOf(data);
     }
     useStore("");
-    // The settings go out after the level keys, so they can only be behind.
+    // Settings ahead of the level keys were never written by any save, nor a negative state.
+    // Settings behind them are a save split in two, which the kill test counts.
     if (!loaded.sameLevel(expectedLevel) || !loaded.sameSettings(expectedSettings) ||
         settings > level || settings < 0) {
         std::printf("inconsistent: level keys of state %lld, settings of state %lld\n", level,

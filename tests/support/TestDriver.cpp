@@ -50,9 +50,9 @@ TestDriver::TestDriver(AppFactory makeApp, Options options) {
         dataDir_ = makeTempDir("cubetumble-data");
         ownsDataDir_ = true;
     }
-    // The environment wins over everything, as for a player who sets it.
-    setenv("CUBETUMBLE_DATA_DIR", dataDir_.c_str(), 1);
+    // As --data-dir: whatever the shell running the tests sets is left alone.
     cubetumble::LaunchOptions launch;
+    launch.dataDir = dataDir_;
     launch.offscreen = true;
     launch.lang = options.lang;
     launch.seed = options.seed;
@@ -75,7 +75,6 @@ TestDriver::~TestDriver() {
     cubetumble::shutdownHost();
     app_.reset();
     releaseGameServices();
-    unsetenv("CUBETUMBLE_DATA_DIR");
     if (ownsDataDir_) removeTree(dataDir_);
 }
 
@@ -117,8 +116,12 @@ void TestDriver::tapNode(const eng::Node* node) {
         ADD_FAILURE() << "tapNode: no node to tap";
         return;
     }
+    tap(centreOf(node));
+}
+
+eng::Vec2 TestDriver::centreOf(const eng::Node* node) {
     const eng::Size size = node->getContentSize();
-    tap(node->convertToWorldSpace({size.width / 2, size.height / 2}));
+    return node->convertToWorldSpace({size.width / 2, size.height / 2});
 }
 
 void TestDriver::swipe(eng::Vec2 from, eng::Vec2 to, int moves) {

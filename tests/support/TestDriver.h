@@ -61,6 +61,8 @@ public:
     void tap(eng::Vec2 point);
     // Taps the centre of node's content (a button, a panel); fails the test on null.
     void tapNode(const eng::Node* node);
+    // The centre of node's content in design points (where tapNode taps).
+    static eng::Vec2 centreOf(const eng::Node* node);
     // Press at from, move in `moves` even steps to to, release there.
     void swipe(eng::Vec2 from, eng::Vec2 to, int moves = 4);
     void keyDown(eng::KeyCode code);

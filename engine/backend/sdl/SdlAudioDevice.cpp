@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include "backend/sdl/AlsaErrors.h"
+
 namespace eng::backend {
 
 namespace {
@@ -37,6 +39,8 @@ bool SdlAudioDevice::open() {
     if (open_) return true;
     if (audioUnavailable()) return false;
     if (!subsystemUp_) {
+        // The one line below says why audio is off; ALSA would say it in nine more first.
+        silenceAlsaErrors();
         if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
             reportSilence(SDL_GetError());
             return false;

@@ -25,7 +25,9 @@ async function once(url, chromium) {
   const chrome = await chromeLauncher.launch({
     chromePath: chromium,
     // WebGL on the CPU where there is no GPU (a CI machine).
-    chromeFlags: ['--headless=new', '--no-sandbox', '--enable-unsafe-swiftshader'],
+    // Chromium will not start as root with its sandbox; for anyone else it stays on.
+    chromeFlags: ['--headless=new', '--enable-unsafe-swiftshader',
+                  ...(process.getuid?.() === 0 ? ['--no-sandbox'] : [])],
   });
   try {
     const result = await lighthouse(url, { port: chrome.port, output: 'json', logLevel: 'error',

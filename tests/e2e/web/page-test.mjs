@@ -645,7 +645,8 @@ async function main() {
   const { server, url } = await startServer();
   const browser = await chromium.launch({ executablePath: findChromium(),
                                           // WebGL on the CPU where there is no GPU (a CI machine).
-                                          args: ['--no-sandbox', '--autoplay-policy=no-user-gesture-required',
+                                          // (Playwright turns Chromium's sandbox off itself.)
+                                          args: ['--autoplay-policy=no-user-gesture-required',
                                                  '--enable-unsafe-swiftshader'] });
   const check = new Check();
   let failed = null;
