@@ -13,8 +13,8 @@
 #include "TestDriver.h"
 #include "app/AppDelegate.h"
 #include "cli/CommandLine.h"
-#include "setup/HostSetup.h"
 #include "services/QxTextManager.h"
+#include "setup/HostSetup.h"
 
 namespace {
 
