@@ -213,14 +213,25 @@ Uint32 SdlRenderDevice::textureFormat() const {
     return xrgbTarget ? SDL_PIXELFORMAT_ARGB8888 : SDL_PIXELFORMAT_RGBA32;
 }
 
+// Converted a band of rows at a time: a whole converted copy of a large atlas would
+// add its full size to the peak memory of the moment it loads.
 bool SdlRenderDevice::upload(SDL_Texture* texture, Uint32 format, const Image& image) {
     int pitch = image.width * 4;
     if (format == SDL_PIXELFORMAT_RGBA32)
         return SDL_UpdateTexture(texture, nullptr, image.rgba.data(), pitch) == 0;
-    std::vector<std::uint8_t> converted(image.rgba.size());
-    return SDL_ConvertPixels(image.width, image.height, SDL_PIXELFORMAT_RGBA32, image.rgba.data(),
-                             pitch, format, converted.data(), pitch) == 0 &&
-           SDL_UpdateTexture(texture, nullptr, converted.data(), pitch) == 0;
+    constexpr int kBandBytes = 256 * 1024;
+    int rows = std::clamp(kBandBytes / pitch, 1, image.height);
+    std::vector<std::uint8_t> converted(static_cast<std::size_t>(rows) * pitch);
+    for (int top = 0; top < image.height; top += rows) {
+        int band = std::min(rows, image.height - top);
+        const std::uint8_t* source = image.rgba.data() + static_cast<std::size_t>(top) * pitch;
+        SDL_Rect area{0, top, image.width, band};
+        if (SDL_ConvertPixels(image.width, band, SDL_PIXELFORMAT_RGBA32, source, pitch, format,
+                              converted.data(), pitch) != 0 ||
+            SDL_UpdateTexture(texture, &area, converted.data(), pitch) != 0)
+            return false;
+    }
+    return true;
 }
 
 void SdlRenderDevice::destroyTexture(TextureId texture) {
