@@ -169,6 +169,8 @@ void SdlRenderDevice::attach(SDL_Renderer* renderer, SDL_Surface* surface, SDL_W
     surface_ = surface;
     window_ = surface ? window : nullptr;
     updateOutputSize();
+    // Nothing of an earlier frame is on this output.
+    requestRepaint();
 }
 
 void SdlRenderDevice::detach() {
@@ -244,11 +246,43 @@ void SdlRenderDevice::destroyTexture(TextureId texture) {
 void SdlRenderDevice::beginFrame(Color4B clear) {
     calls_ = 0;
     clips_.clear();
+    partial_ = false;
     if (!renderer_) return;
     updateOutputSize();
     SDL_RenderSetClipRect(renderer_, nullptr);
     SDL_SetRenderDrawColor(renderer_, clear.r, clear.g, clear.b, clear.a);
     SDL_RenderClear(renderer_);
+}
+
+void SdlRenderDevice::beginPartialFrame() {
+    calls_ = 0;
+    clips_.clear();
+    partial_ = true;
+    regions_.clear();
+    if (renderer_) updateOutputSize();
+}
+
+// Cleared as beginFrame clears (the same fill, unblended), so a region redrawn holds
+// exactly the pixels a whole frame would.
+void SdlRenderDevice::beginRegion(const Rect& designRect, Color4B clear) {
+    if (!renderer_ || !partial_) return;
+    PixelRect region = toPixelRect(designRect);
+    region = {std::max(region.left, 0), std::max(region.top, 0),
+              std::min(region.right, outputWidth_), std::min(region.bottom, outputHeight_)};
+    clips_.assign(1, region);
+    if (region.empty()) return;
+    SDL_Rect rect{region.left, region.top, region.right - region.left, region.bottom - region.top};
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer_, clear.r, clear.g, clear.b, clear.a);
+    SDL_RenderFillRect(renderer_, &rect);
+    regions_.push_back(rect);
+    applyClip();
+}
+
+void SdlRenderDevice::endRegion() {
+    clips_.clear();
+    applyClip();
 }
 
 void SdlRenderDevice::drawTexturedQuad(TextureId id, const Rect& source, const Vec2 corners[4],
@@ -308,12 +342,16 @@ void SdlRenderDevice::drawGeometry(SDL_Texture* texture, const SDL_FPoint p[4],
     SDL_RenderGeometry(renderer_, texture, vertices, 4, kIndices, 6);
 }
 
-void SdlRenderDevice::pushClip(const Rect& designRect) {
+SdlRenderDevice::PixelRect SdlRenderDevice::toPixelRect(const Rect& designRect) const {
     SDL_FPoint topLeft = toPixels({designRect.getMinX(), designRect.getMaxY()});
     SDL_FPoint bottomRight = toPixels({designRect.getMaxX(), designRect.getMinY()});
-    PixelRect clip{
-        static_cast<int>(std::lround(topLeft.x)), static_cast<int>(std::lround(topLeft.y)),
-        static_cast<int>(std::lround(bottomRight.x)), static_cast<int>(std::lround(bottomRight.y))};
+    return {static_cast<int>(std::lround(topLeft.x)), static_cast<int>(std::lround(topLeft.y)),
+            static_cast<int>(std::lround(bottomRight.x)),
+            static_cast<int>(std::lround(bottomRight.y))};
+}
+
+void SdlRenderDevice::pushClip(const Rect& designRect) {
+    PixelRect clip = toPixelRect(designRect);
     if (!clips_.empty()) {
         const PixelRect& outer = clips_.back();
         clip = {std::max(clip.left, outer.left), std::max(clip.top, outer.top),
@@ -350,7 +388,11 @@ void SdlRenderDevice::endFrame() {
     frameFinished_ = true;
     if (surface_) {
         SDL_RenderFlush(renderer_);
-        if (window_) presentStretched();
+        if (window_ && partial_) {
+            presentRegions();
+        } else if (window_) {
+            presentStretched();
+        }
     } else {
         SDL_RenderPresent(renderer_);
     }
@@ -369,6 +411,46 @@ void SdlRenderDevice::presentStretched() {
         SDL_BlitScaled(surface_, nullptr, shown, nullptr);
     }
     SDL_UpdateWindowSurface(window_);
+}
+
+// Each redrawn region stretched on its own, out to whole window pixels, and only those
+// shown. Linear sampling at a region's edge may differ from the whole stretch by a
+// shade; the next whole frame (an expose, a resize) shows the exact stretch again.
+void SdlRenderDevice::presentRegions() {
+    SDL_Surface* shown = SDL_GetWindowSurface(window_);
+    if (!shown || regions_.empty()) return;
+    if (shown->w == surface_->w && shown->h == surface_->h &&
+        shown->format->format == surface_->format->format) {
+        SDL_SetSurfaceBlendMode(surface_, SDL_BLENDMODE_NONE);
+        for (SDL_Rect& rect : regions_) SDL_BlitSurface(surface_, &rect, shown, &rect);
+        SDL_UpdateWindowSurfaceRects(window_, regions_.data(), static_cast<int>(regions_.size()));
+        return;
+    }
+    double fx = static_cast<double>(shown->w) / surface_->w;
+    double fy = static_cast<double>(shown->h) / surface_->h;
+    std::vector<SDL_Rect> targets;
+    for (const SDL_Rect& rect : regions_) {
+        int x0 = static_cast<int>(std::floor(rect.x * fx));
+        int y0 = static_cast<int>(std::floor(rect.y * fy));
+        int x1 = std::min(shown->w, static_cast<int>(std::ceil((rect.x + rect.w) * fx)));
+        int y1 = std::min(shown->h, static_cast<int>(std::ceil((rect.y + rect.h) * fy)));
+        int sx0 = std::max(0, static_cast<int>(std::floor(x0 / fx)));
+        int sy0 = std::max(0, static_cast<int>(std::floor(y0 / fy)));
+        int sx1 = std::min(surface_->w, static_cast<int>(std::ceil(x1 / fx)));
+        int sy1 = std::min(surface_->h, static_cast<int>(std::ceil(y1 / fy)));
+        SDL_Rect source{sx0, sy0, sx1 - sx0, sy1 - sy0};
+        SDL_Rect target{x0, y0, x1 - x0, y1 - y0};
+        if (source.w <= 0 || source.h <= 0 || target.w <= 0 || target.h <= 0) continue;
+        bool stretched = shown->format->format == surface_->format->format &&
+                         SDL_SoftStretchLinear(surface_, &source, shown, &target) == 0;
+        if (!stretched) {
+            SDL_SetSurfaceBlendMode(surface_, SDL_BLENDMODE_NONE);
+            SDL_BlitScaled(surface_, &source, shown, &target);
+        }
+        targets.push_back(target);
+    }
+    if (!targets.empty())
+        SDL_UpdateWindowSurfaceRects(window_, targets.data(), static_cast<int>(targets.size()));
 }
 
 Image SdlRenderDevice::readPixels() {

@@ -44,6 +44,11 @@ public:
     // Presents the window, or flushes the draws into the surface (and with a window,
     // stretches that into the window's surface and shows it).
     void endFrame() override;
+    // The software surfaces (offscreen, and a window drawn in software) keep their frame.
+    bool keepsFrame() const override { return renderer_ && surface_; }
+    void beginPartialFrame() override;
+    void beginRegion(const Rect& designRect, Color4B clear) override;
+    void endRegion() override;
     // Offscreen: the surface. Window: what was last shown, read back from the
     // window's surface or the renderer (accelerated ones usually keep it).
     Image readPixels() override;
@@ -63,6 +68,7 @@ private:
     SDL_FPoint toPixels(Vec2 design) const;
     void cornersToPixels(const Vec2 corners[4], SDL_FPoint out[4]) const;
     void updateOutputSize();
+    PixelRect toPixelRect(const Rect& designRect) const;
     void applyClip();
     bool clippedAway() const { return !clips_.empty() && clips_.back().empty(); }
     void drawGeometry(SDL_Texture* texture, const SDL_FPoint p[4], const SDL_FPoint uv[4],
@@ -70,6 +76,7 @@ private:
     Uint32 textureFormat() const;
     static bool upload(SDL_Texture* texture, Uint32 format, const Image& image);
     void presentStretched();
+    void presentRegions();
     Image readSurface() const;
     Image readWindowSurface() const;
     Image readTarget() const;
@@ -86,6 +93,8 @@ private:
     int calls_ = 0;
     int lastCalls_ = 0;
     bool frameFinished_ = false;
+    bool partial_ = false;
+    std::vector<SDL_Rect> regions_;  // the output pixels a partial frame redrew
 };
 
 }  // namespace eng::backend

@@ -1,0 +1,116 @@
+#include "scene/DamageRegion.h"
+
+#include <cmath>
+#include <deque>
+#include <limits>
+#include <unordered_map>
+
+namespace eng {
+
+namespace {
+float areaOf(const Rect& r) { return r.size.width * r.size.height; }
+
+// Open overlap: rectangles that only touch stay apart.
+bool overlaps(const Rect& a, const Rect& b) {
+    return a.getMinX() < b.getMaxX() && b.getMinX() < a.getMaxX() && a.getMinY() < b.getMaxY() &&
+           b.getMinY() < a.getMaxY();
+}
+
+Rect snappedOut(const Rect& r) {
+    float left = std::floor(r.getMinX()), bottom = std::floor(r.getMinY());
+    return Rect(left, bottom, std::ceil(r.getMaxX()) - left, std::ceil(r.getMaxY()) - bottom);
+}
+
+struct CommandHash {
+    std::size_t operator()(const DrawCommand* c) const { return c->hash(); }
+};
+struct CommandSame {
+    bool operator()(const DrawCommand* a, const DrawCommand* b) const { return a->sameAs(*b); }
+};
+}  // namespace
+
+DamageRegion DamageRegion::whole(const Rect& area) {
+    DamageRegion region(area);
+    region.rects_.push_back(snappedOut(area));
+    return region;
+}
+
+// Each new draw is matched with the earliest unmatched same draw of the old frame.
+// A match is kept only while the old positions of kept draws keep rising, so the
+// kept draws are drawn in the same order in both frames; everything else damages.
+DamageRegion DamageRegion::between(const DisplayList& before, const DisplayList& after,
+                                   const Rect& area) {
+    DamageRegion region(area);
+    const std::vector<DrawCommand>& old = before.commands();
+    std::unordered_map<const DrawCommand*, std::deque<std::size_t>, CommandHash, CommandSame>
+        unmatched;
+    for (std::size_t i = 0; i < old.size(); ++i) unmatched[&old[i]].push_back(i);
+    std::vector<bool> kept(old.size(), false);
+    std::size_t lastKept = 0;
+    bool anyKept = false;
+    for (const DrawCommand& command : after.commands()) {
+        auto found = unmatched.find(&command);
+        bool keep = false;
+        if (found != unmatched.end() && !found->second.empty()) {
+            std::size_t i = found->second.front();
+            found->second.pop_front();
+            keep = !anyKept || i > lastKept;
+            if (keep) {
+                kept[i] = true;
+                lastKept = i;
+                anyKept = true;
+            }
+        }
+        if (!keep) region.add(command.bounds);
+    }
+    for (std::size_t i = 0; i < old.size(); ++i)
+        if (!kept[i]) region.add(old[i].bounds);
+    return region;
+}
+
+void DamageRegion::add(const Rect& rect) {
+    if (isEmpty(rect)) return;
+    Rect grown(rect.getMinX() - kMargin, rect.getMinY() - kMargin, rect.size.width + 2 * kMargin,
+               rect.size.height + 2 * kMargin);
+    Rect cut = intersection(snappedOut(grown), snappedOut(area_));
+    if (!isEmpty(cut)) insert(cut);
+}
+
+// Overlapping rectangles become one (and that one may then reach others); past the
+// limit the new one joins the rectangle it grows least.
+void DamageRegion::insert(Rect rect) {
+    for (bool merged = true; merged;) {
+        merged = false;
+        for (std::size_t i = 0; i < rects_.size(); ++i) {
+            if (!overlaps(rects_[i], rect)) continue;
+            rect = unionOf(rects_[i], rect);
+            rects_.erase(rects_.begin() + static_cast<std::ptrdiff_t>(i));
+            merged = true;
+            break;
+        }
+    }
+    if (rects_.size() < kMaxRects) {
+        rects_.push_back(rect);
+        return;
+    }
+    std::size_t best = 0;
+    float bestGrowth = std::numeric_limits<float>::infinity();
+    for (std::size_t i = 0; i < rects_.size(); ++i) {
+        float growth = areaOf(unionOf(rects_[i], rect)) - areaOf(rects_[i]);
+        if (growth < bestGrowth) {
+            bestGrowth = growth;
+            best = i;
+        }
+    }
+    Rect joined = unionOf(rects_[best], rect);
+    rects_.erase(rects_.begin() + static_cast<std::ptrdiff_t>(best));
+    insert(joined);
+}
+
+float DamageRegion::area() const {
+    float total = 0;
+    for (const Rect& r : rects_) total += areaOf(r);
+    return total;
+}
+
+}  // namespace eng
