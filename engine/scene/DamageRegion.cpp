@@ -65,14 +65,47 @@ DamageRegion DamageRegion::between(const DisplayList& before, const DisplayList&
     }
     for (std::size_t i = 0; i < old.size(); ++i)
         if (!kept[i]) region.add(old[i].bounds);
+    region.takeInUncuttable(after);
     return region;
+}
+
+// A stretched copy cut by the region's edge would be sampled from another starting
+// point than when drawn whole: such draws are redrawn whole, which can reach others.
+void DamageRegion::takeInUncuttable(const DisplayList& list) {
+    for (bool grew = !rects_.empty(); grew;) {
+        grew = false;
+        for (const DrawCommand& command : list.commands()) {
+            if (command.cuttable || isEmpty(command.bounds)) continue;
+            if (!touches(command.bounds) || covers(command.bounds)) continue;
+            add(command.bounds);
+            grew = true;
+        }
+    }
+}
+
+Rect DamageRegion::grownWithin(const Rect& rect) const {
+    Rect grown(rect.getMinX() - kMargin, rect.getMinY() - kMargin, rect.size.width + 2 * kMargin,
+               rect.size.height + 2 * kMargin);
+    return intersection(snappedOut(grown), snappedOut(area_));
+}
+
+bool DamageRegion::touches(const Rect& rect) const {
+    Rect grown = grownWithin(rect);
+    for (const Rect& r : rects_)
+        if (overlaps(r, grown)) return true;
+    return false;
+}
+
+bool DamageRegion::covers(const Rect& rect) const {
+    Rect grown = grownWithin(rect);
+    for (const Rect& r : rects_)
+        if (intersection(r, grown) == grown) return true;
+    return false;
 }
 
 void DamageRegion::add(const Rect& rect) {
     if (isEmpty(rect)) return;
-    Rect grown(rect.getMinX() - kMargin, rect.getMinY() - kMargin, rect.size.width + 2 * kMargin,
-               rect.size.height + 2 * kMargin);
-    Rect cut = intersection(snappedOut(grown), snappedOut(area_));
+    Rect cut = grownWithin(rect);
     if (!isEmpty(cut)) insert(cut);
 }
 

@@ -36,6 +36,11 @@ public:
 private:
     explicit DamageRegion(const Rect& area) : area_(area) {}
     void insert(Rect rect);
+    Rect grownWithin(const Rect& rect) const;
+    bool touches(const Rect& rect) const;
+    bool covers(const Rect& rect) const;
+    // Grows the region over every draw of list that it would cut but that cannot be cut.
+    void takeInUncuttable(const DisplayList& list);
 
     Rect area_;
     std::vector<Rect> rects_;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cmath>
 #include <cstring>
 #include <functional>
 
@@ -14,6 +15,14 @@ bool sameFloat(float a, float b) {
 bool sameRect(const Rect& a, const Rect& b) {
     return sameFloat(a.origin.x, b.origin.x) && sameFloat(a.origin.y, b.origin.y) &&
            sameFloat(a.size.width, b.size.width) && sameFloat(a.size.height, b.size.height);
+}
+
+constexpr float kSameSize = 0.001f;
+
+// Upright and unmirrored: bottom-left, bottom-right, top-right, top-left in order.
+bool upright(const Vec2 c[4]) {
+    return c[0].y == c[1].y && c[1].x == c[2].x && c[2].y == c[3].y && c[3].x == c[0].x &&
+           c[1].x > c[0].x && c[3].y > c[0].y;
 }
 
 void mix(std::size_t& seed, std::size_t value) {
@@ -78,6 +87,9 @@ void DisplayList::addTexture(backend::TextureId texture, const Rect& source, con
     command.source = source;
     std::copy(corners, corners + 4, command.corners);
     command.color = modulate;
+    command.cuttable = upright(corners) &&
+                       std::fabs(corners[1].x - corners[0].x - source.size.width) < kSameSize &&
+                       std::fabs(corners[3].y - corners[0].y - source.size.height) < kSameSize;
     add(command);
 }
 
@@ -86,6 +98,7 @@ void DisplayList::addSolid(const Vec2 corners[4], Color4B color) {
     command.kind = DrawCommand::Kind::SOLID;
     std::copy(corners, corners + 4, command.corners);
     command.color = color;
+    command.cuttable = upright(corners);
     add(command);
 }
 

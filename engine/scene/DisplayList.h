@@ -21,6 +21,10 @@ struct DrawCommand {
     bool clipped = false;
     Rect clip;    // the open clips' intersection, when clipped
     Rect bounds;  // what the draw may touch: the corners' bounds within the clip
+    // Whether drawing a part of it (clipped to a rectangle) gives exactly those pixels
+    // of the whole: true for a fill or a copy at its own size, upright and unmirrored;
+    // a stretched or turned copy is sampled from where its clipped part begins.
+    bool cuttable = true;
 
     // Same draw, same pixels (bounds follow from the rest).
     bool sameAs(const DrawCommand& other) const;
