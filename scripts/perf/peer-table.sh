@@ -117,7 +117,7 @@ measure() {
     wait "$pid" 2>/dev/null || true
     kill "$xvfb_pid" 2>/dev/null || true
     if [[ -z $before || -z $after ]]; then
-        echo "failed" >"$out"
+        { echo "failed"; tail -n 5 "$out.log"; } >"$out"
         return
     fi
     awk -v t=$((after - before)) -v hz="$ticks_per_second" -v s="$measured" -v p="$peak" \
@@ -137,14 +137,31 @@ for ((round = 1; round <= runs; round++)); do
     for p in "${pids[@]}"; do wait "$p" || true; done
 done
 
+# A row that failed in every round says why (the end of its output).
+report_failures() {
+    local row f first
+    for row in "${rows[@]}"; do
+        first=
+        for f in "$scratch/$row".[0-9]*; do
+            [[ $f == *.log ]] && continue
+            [[ $(head -1 "$f") != failed ]] && continue 2
+            first=${first:-$f}
+        done
+        [[ -n $first ]] || continue
+        echo "peer-table: $row failed in every round; the end of its output:" >&2
+        tail -n +2 "$first" | sed 's/^/    | /' >&2
+    done
+}
+
 column_median() { # ROW COLUMN
     local f
     for f in "$scratch/$1".[0-9]*; do
         [[ $f == *.log ]] && continue
-        awk -v c="$2" '$1 != "failed" { print $c }' "$f"
+        [[ $(head -1 "$f") == failed ]] || awk -v c="$2" '{ print $c }' "$f"
     done | perf_median
 }
 
+report_failures
 perf_section "side by side with ltris: each on its own Xvfb, ${measured} s from t=${settle} s, medians of $runs rounds"
 printf '| %-40s | %17s | %20s | %7s |\n' process "CPU, % of a core" "peak resident memory" threads
 printf '|%s|%s|%s|%s|\n' "$(printf -- '-%.0s' {1..42})" "$(printf -- '-%.0s' {1..19})" \
