@@ -63,11 +63,31 @@ cpu_ticks() { awk '{ sub(/^.*\) /, ""); print $12 + $13 }' "/proc/$1/stat" 2>/de
 threads_of() { awk '/^Threads:/ { print $2 }' "/proc/$1/status" 2>/dev/null || true; }
 peak_mb() { awk '/^VmHWM:/ { printf "%.1f\n", $2 / 1024 }' "/proc/$1/status" 2>/dev/null || true; }
 
-# ltris's window, then a click at x y in it (its menus take the mouse).
+# ltris's window id on the display, waiting up to 10 s; empty when none came up.
+ltris_window() {
+    DISPLAY=$display timeout 10 xdotool search --sync --onlyvisible --name LTris 2>/dev/null |
+        head -1 || true
+}
+
+# Starts ltris (HOME fresh); sets pid. Now and then it ends at once without a window:
+# then it is started again, three tries in all.
+start_ltris() {
+    local home
+    for _ in 1 2 3; do
+        home=$(mktemp -d "$scratch/home.XXXXXX")
+        HOME=$home DISPLAY=$display "$ltris" >"$out.log" 2>&1 &
+        pid=$!
+        echo "$pid" >>"$scratch/pids"
+        [[ -n $(ltris_window) ]] && return 0
+        kill -KILL "$pid" 2>/dev/null || true
+        wait "$pid" 2>/dev/null || true
+    done
+    return 1
+}
+
+# A click at x y in ltris's window (its menus take the mouse).
 click_ltris() {
-    local window
-    window=$(DISPLAY=$display xdotool search --sync --onlyvisible --name LTris | head -1)
-    DISPLAY=$display xdotool mousemove --window "$window" "$1" "$2" sleep 0.3 click 1
+    DISPLAY=$display xdotool mousemove --window "$(ltris_window)" "$1" "$2" sleep 0.3 click 1
 }
 
 # measure ROW ROUND: runs the row's process and writes "cpu peak threads" to a file.
@@ -78,21 +98,23 @@ measure() {
         echo "failed" >"$out"
         return
     }
-    local home data
-    home=$(mktemp -d "$scratch/home.XXXXXX")
+    local data
     data=$(perf_fresh_dir)
     case $row in
-        ltris-*) HOME=$home DISPLAY=$display SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-} "$ltris" \
-            >"$out.log" 2>&1 & ;;
+        ltris-*) start_ltris || {
+            { echo "failed"; echo "ltris showed no window in three tries"; } >"$out"
+            kill "$xvfb_pid" 2>/dev/null || true
+            return
+        } ;;
         autoplay) DISPLAY=$display "$bin" --autoplay --seed 3 --data-dir "$data" >"$out.log" 2>&1 & ;;
         game-alone) DISPLAY=$display "$bin" --replay "$perf_dir/replays/game-alone.replay" \
             --data-dir "$data" >"$out.log" 2>&1 & ;;
         menu) DISPLAY=$display "$bin" --data-dir "$data" >"$out.log" 2>&1 & ;;
     esac
-    pid=$!
+    [[ $row == ltris-* ]] || pid=$!
     echo "$pid" >>"$scratch/pids"
     if [[ $row == ltris-demo ]]; then
-        sleep 2
+        sleep 1
         click_ltris 120 268 # New Game
         sleep 1
         click_ltris 120 226 # Start Game (the game type is Demo)
