@@ -1,5 +1,6 @@
 #include "backend/sdl/RendererProbe.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -43,6 +44,19 @@ bool isCpuRasteriserName(const std::string& glRendererName) {
     return false;
 }
 
+bool gpuDevicePresent() {
+    if (access("/dev/nvidiactl", F_OK) == 0) return true;
+    DIR* dri = opendir("/dev/dri");
+    if (!dri) return false;
+    bool found = false;
+    while (dirent* entry = readdir(dri)) {
+        std::string name = entry->d_name;
+        if (name.rfind("card", 0) == 0 || name.rfind("renderD", 0) == 0) found = true;
+    }
+    closedir(dri);
+    return found;
+}
+
 RendererVerdict verdictFor(SDL_Renderer* renderer, std::string& name) {
     if (!renderer) return RendererVerdict::NONE;
     SDL_RendererInfo info;
@@ -74,6 +88,10 @@ RendererVerdict verdictFromWord(const std::string& word) {
 RendererProbe::~RendererProbe() { reap(true); }
 
 bool RendererProbe::start() {
+    if (!gpuDevicePresent()) {
+        noGpu_ = true;
+        return true;
+    }
     std::string path = helperPath();
     if (path.empty() || access(path.c_str(), X_OK) != 0) return false;
     int fds[2];
@@ -97,6 +115,10 @@ bool RendererProbe::start() {
 }
 
 RendererVerdict RendererProbe::finish(double timeoutSeconds, std::string& name) {
+    if (noGpu_) {
+        name = "no GPU device";
+        return RendererVerdict::CPU;
+    }
     if (pid_ < 0) return RendererVerdict::UNKNOWN;
     using Clock = std::chrono::steady_clock;
     auto deadline = Clock::now() + std::chrono::duration<double>(timeoutSeconds);

@@ -21,6 +21,8 @@ enum class RendererVerdict {
 
 // True for the name of a GL that draws on the CPU (mesa's llvmpipe, softpipe, swrast).
 bool isCpuRasteriserName(const std::string& glRendererName);
+// Whether the machine has a device node a GPU's GL draws through (DRM, NVIDIA's).
+bool gpuDevicePresent();
 // The verdict for a renderer just made (its GL context current); GPU when it cannot be asked.
 RendererVerdict verdictFor(SDL_Renderer* renderer, std::string& name);
 // The verdict's word on the helper's first line, and back.
@@ -36,7 +38,9 @@ public:
     RendererProbe(const RendererProbe&) = delete;
     RendererProbe& operator=(const RendererProbe&) = delete;
 
-    // False when the helper cannot be started (finish() then says UNKNOWN).
+    // False when the helper cannot be started (finish() then says UNKNOWN). Where the
+    // machine has no GPU device at all, the GL can only be a CPU one: no helper is
+    // started and finish() says CPU at once.
     bool start();
     // Waits (at most timeoutSeconds) for the answer; the helper is gone afterwards.
     RendererVerdict finish(double timeoutSeconds, std::string& name);
@@ -45,6 +49,7 @@ private:
     void reap(bool kill);
     int pid_ = -1;
     int readFd_ = -1;
+    bool noGpu_ = false;
 };
 
 }  // namespace eng::backend
