@@ -10,7 +10,8 @@
 # from SETTLE (default 5) s to SETTLE + SECONDS_MEASURED (default 30) s, peak resident
 # memory (VmHWM of /proc/PID/status at the end) and the most threads seen (sampled
 # every second). RUNS (default 3) rounds; the medians are printed, then the ratio of
-# the built-in player's CPU to ltris's demo. ltris is installed (apt-get) when missing.
+# the built-in player's CPU to ltris's demo, last. Before it, start-up to the first
+# presented frame in a window and offscreen. ltris is installed (apt-get) when missing.
 # Usage: scripts/perf/peer-table.sh [build-folder]
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
@@ -199,6 +200,22 @@ echo "    $bin --autoplay --seed 3 --data-dir NEW"
 echo "    $bin --replay $perf_dir/replays/game-alone.replay --data-dir NEW"
 echo "    $bin --data-dir NEW"
 echo "    CPU: utime + stime of /proc/PID/stat; memory: VmHWM, threads: Threads of /proc/PID/status"
+# Start-up to the first presented frame (the executable's own trace), in a window on
+# an Xvfb of its own and offscreen, STARTUP_RUNS (default 5) runs each.
+startup_runs=${STARTUP_RUNS:-5}
+for ((i = 0; i < startup_runs; i++)); do
+    start_display || break
+    CUBETUMBLE_TRACE_STARTUP=1 DISPLAY=$display "$bin" --frames 1 --data-dir "$(perf_fresh_dir)" \
+        2>/dev/null | awk '$1 == "first-frame-ms" { print $2 }' >>"$scratch/startup-window"
+    kill "$xvfb_pid" 2>/dev/null || true
+    CUBETUMBLE_TRACE_STARTUP=1 "$bin" --offscreen --frames 1 --data-dir "$(perf_fresh_dir)" \
+        2>/dev/null | awk '$1 == "first-frame-ms" { print $2 }' >>"$scratch/startup-offscreen"
+done
+perf_figure "first presented frame, window" "$(perf_median <"$scratch/startup-window")" \
+    "ms (median of $startup_runs)" "CUBETUMBLE_TRACE_STARTUP=1 DISPLAY=:N $bin --frames 1 --data-dir NEW"
+perf_figure "first presented frame, offscreen" "$(perf_median <"$scratch/startup-offscreen")" \
+    "ms (median of $startup_runs)" "CUBETUMBLE_TRACE_STARTUP=1 $bin --offscreen --frames 1 --data-dir NEW"
+
 demo=$(column_median ltris-demo 1)
 ours=$(column_median autoplay 1)
 awk -v a="$ours" -v b="$demo" 'BEGIN {
