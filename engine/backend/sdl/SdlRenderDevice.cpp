@@ -159,6 +159,22 @@ bool copyRectangle(SDL_Renderer* renderer, SDL_Texture* texture, const SDL_Rect&
 
 SDL_Color sdlColor(Color4B c) { return {c.r, c.g, c.b, c.a}; }
 
+bool allOpaque(const Image& image) {
+    for (std::size_t i = 3; i < image.rgba.size(); i += 4)
+        if (image.rgba[i] != 255) return false;
+    return true;
+}
+
+// An opaque picture copied at its own size, unfaded, covers what is below exactly as
+// blending would: the plain copy gives the same pixels for a fraction of the work.
+bool plainCopy(Color4B modulate, const SDL_Rect& source, const SDL_FPoint p[4],
+               const Shape& shape) {
+    Placement placement = placementFor(shape);
+    if (modulate.a != 255 || placement.angle != 0 || placement.flip != SDL_FLIP_NONE) return false;
+    SDL_Rect covered = roundedBounds(p);
+    return covered.w == source.w && covered.h == source.h;
+}
+
 }  // namespace
 
 SdlRenderDevice::~SdlRenderDevice() { detach(); }
@@ -201,7 +217,7 @@ TextureId SdlRenderDevice::createTexture(const Image& image) {
     }
     SDL_SetTextureBlendMode(handle, SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(handle, SDL_ScaleModeLinear);
-    textures_[++lastId_] = {handle, image.width, image.height};
+    textures_[++lastId_] = {handle, image.width, image.height, allOpaque(image)};
     return lastId_;
 }
 
@@ -303,6 +319,10 @@ void SdlRenderDevice::drawTexturedQuad(TextureId id, const Rect& source, const V
     if (shape.rectangle) {
         SDL_SetTextureColorMod(texture.handle, modulate.r, modulate.g, modulate.b);
         SDL_SetTextureAlphaMod(texture.handle, modulate.a);
+        if (texture.opaque)
+            SDL_SetTextureBlendMode(texture.handle, plainCopy(modulate, src, p, shape)
+                                                        ? SDL_BLENDMODE_NONE
+                                                        : SDL_BLENDMODE_BLEND);
         if (copyRectangle(renderer_, texture.handle, src, p, shape)) ++calls_;
         return;
     }
@@ -312,6 +332,7 @@ void SdlRenderDevice::drawTexturedQuad(TextureId id, const Rect& source, const V
     SDL_FPoint uv[4] = {{u0, v1}, {u1, v1}, {u1, v0}, {u0, v0}};
     SDL_SetTextureColorMod(texture.handle, 255, 255, 255);
     SDL_SetTextureAlphaMod(texture.handle, 255);
+    SDL_SetTextureBlendMode(texture.handle, SDL_BLENDMODE_BLEND);
     drawGeometry(texture.handle, p, uv, modulate);
     ++calls_;
 }

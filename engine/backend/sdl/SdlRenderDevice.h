@@ -59,6 +59,7 @@ private:
         SDL_Texture* handle = nullptr;
         int width = 0;
         int height = 0;
+        bool opaque = false;  // every pixel's alpha is 255
     };
     struct PixelRect {
         int left = 0, top = 0, right = 0, bottom = 0;
