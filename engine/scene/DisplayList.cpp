@@ -1,7 +1,6 @@
 #include "scene/DisplayList.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -9,9 +8,14 @@
 namespace eng {
 
 namespace {
-bool sameFloat(float a, float b) {
-    return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b);
+// The bits of a float (std::bit_cast is missing from the page's standard library).
+std::uint32_t bitsOf(float value) {
+    std::uint32_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    return bits;
 }
+
+bool sameFloat(float a, float b) { return bitsOf(a) == bitsOf(b); }
 bool sameRect(const Rect& a, const Rect& b) {
     return sameFloat(a.origin.x, b.origin.x) && sameFloat(a.origin.y, b.origin.y) &&
            sameFloat(a.size.width, b.size.width) && sameFloat(a.size.height, b.size.height);
@@ -28,7 +32,7 @@ bool upright(const Vec2 c[4]) {
 void mix(std::size_t& seed, std::size_t value) {
     seed ^= value + 0x9e3779b97f4a7c15ull + (seed << 6) + (seed >> 2);
 }
-void mixFloat(std::size_t& seed, float value) { mix(seed, std::bit_cast<std::uint32_t>(value)); }
+void mixFloat(std::size_t& seed, float value) { mix(seed, bitsOf(value)); }
 void mixRect(std::size_t& seed, const Rect& r) {
     mixFloat(seed, r.origin.x);
     mixFloat(seed, r.origin.y);
