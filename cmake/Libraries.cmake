@@ -9,6 +9,8 @@ function(cubetumble_libraries left_out_backend)
   # --- engine: our own 2D layer; knows nothing of the game -------------------
   file(GLOB_RECURSE ENGINE_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/engine/*.cpp)
   list(FILTER ENGINE_SOURCES EXCLUDE REGEX ".*/engine/backend/${left_out_backend}/.*")
+  # Helper programs have a main of their own (the CMakeLists beside the entries builds them).
+  list(FILTER ENGINE_SOURCES EXCLUDE REGEX ".*/engine/backend/[^/]+/helper/.*")
   add_library(engine STATIC ${ENGINE_SOURCES})
   target_include_directories(engine PUBLIC ${PROJECT_SOURCE_DIR}/engine)
   # The headers are C++20: whoever links the engine (or the game) compiles as C++20 too.

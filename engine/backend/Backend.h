@@ -63,6 +63,21 @@ public:
     virtual void pushClip(const Rect& designRect) = 0;
     virtual void popClip() = 0;
     virtual void endFrame() = 0;
+
+    // Whether the output still holds the last finished frame when the next begins, so
+    // that a frame may redraw only part of it (SDL's software surfaces do).
+    virtual bool keepsFrame() const { return false; }
+    // A frame that redraws part of a kept frame: beginPartialFrame, then for each
+    // rectangle (design points) beginRegion, which clears it and clips the draws that
+    // follow to it, those draws and endRegion; endFrame presents only the rectangles.
+    // Only for devices that keepsFrame(); the others ignore these calls.
+    virtual void beginPartialFrame() {}
+    virtual void beginRegion(const Rect& designRect, Color4B clear) {
+        (void)designRect;
+        (void)clear;
+    }
+    virtual void endRegion() {}
+
     // The pixels of the last finished frame; empty when there is nothing to read.
     virtual Image readPixels() = 0;
     virtual int drawCallsLastFrame() const = 0;

@@ -8,6 +8,7 @@
 #include "core/Scheduler.h"
 #include "core/View.h"
 #include "io/FileUtils.h"
+#include "scene/DamageRegion.h"
 #include "scene/MarginVeil.h"
 #include "scene/RenderContext.h"
 #include "scene/Scene.h"
@@ -170,7 +171,10 @@ double Director::secondsUntilWork() const {
 void Director::mainLoop(float dt) {
     if (nextScene_) swapScene();
     scheduler_->update(dt);
-    if (backend::Backend::get().render().takeRepaintRequest()) markDirty();
+    if (backend::Backend::get().render().takeRepaintRequest()) {
+        repaintOwed_ = true;
+        markDirty();
+    }
     if (drawEnabled_ && dirty_) drawScene();
     ++totalFrames_;
     AutoreleasePool::current().drain();
@@ -183,12 +187,45 @@ void Director::drawScene() {
     backend::RenderDevice& device = backend::Backend::get().render();
     device.setDesignSize(winSize_);
     updateBackdrop(device);
-    device.beginFrame(clearColor_);
+    next_.clear();
     if (runningScene_) {
-        RenderContext context(device);
+        RenderContext context(next_);
         runningScene_->visit(context, AffineTransform::identity(), 255);
     }
+    drawFrame(device);
+    std::swap(shown_, next_);
+    shownValid_ = true;
+    shownClear_ = clearColor_;
+    shownSize_ = winSize_;
+}
+
+bool Director::canDrawPartially(backend::RenderDevice& device) {
+    bool repaint = device.takeRepaintRequest() || repaintOwed_;
+    repaintOwed_ = false;
+    // With margins, the backdrop and its veil are drawn whole each frame (they follow the
+    // scene's colour layers), so the frame is too.
+    return partialRedraw_ && !repaint && device.keepsFrame() && !device.hasMargins() &&
+           shownValid_ && shownClear_ == clearColor_ && shownSize_ == winSize_;
+}
+
+void Director::drawFrame(backend::RenderDevice& device) {
+    Rect area(0, 0, winSize_.width, winSize_.height);
+    if (!canDrawPartially(device)) {
+        device.beginFrame(clearColor_);
+        next_.play(device);
+        device.endFrame();
+        lastRedrawnArea_ = winSize_.width * winSize_.height;
+        return;
+    }
+    DamageRegion damage = DamageRegion::between(shown_, next_, area);
+    device.beginPartialFrame();
+    for (const Rect& rect : damage.rects()) {
+        device.beginRegion(rect, clearColor_);
+        next_.playWithin(device, rect);
+        device.endRegion();
+    }
     device.endFrame();
+    lastRedrawnArea_ = damage.area();
 }
 
 }  // namespace eng

@@ -6,7 +6,9 @@
 #include <memory>
 #include <string>
 
+#include "backend/Backend.h"
 #include "base/Types.h"
+#include "scene/DisplayList.h"
 
 namespace eng {
 
@@ -41,7 +43,14 @@ public:
     // autorelease pool is drained.
     void mainLoop(float dt);
     // Visits the running scene and draws it now, changed or not (screenshots, captures).
+    // Where the output keeps its frame, only the region that changed is redrawn and
+    // presented; otherwise (and after the output lost its pixels) the whole frame.
     void drawScene();
+    // Whether drawScene redraws only what changed where it can (on by default); off,
+    // every frame is drawn whole (for comparing the two).
+    void setPartialRedraw(bool enabled) { partialRedraw_ = enabled; }
+    // The design points the last drawn frame redrew (the whole area for a whole frame).
+    float getLastRedrawnArea() const { return lastRedrawnArea_; }
     // Whether mainLoop draws. The window draws on change; tests step logic only and
     // draw for screenshots. Turning drawing on draws the next frame.
     void setDrawEnabled(bool enabled);
@@ -95,6 +104,9 @@ private:
     // On an output with margins: hands the device the running scene's backdrop picture,
     // softened (decoded once for each picture), and the veil its colour layers lay over it.
     void updateBackdrop(backend::RenderDevice& device);
+    // Whether the next frame may redraw only what changed since the one on the output.
+    bool canDrawPartially(backend::RenderDevice& device);
+    void drawFrame(backend::RenderDevice& device);
 
     std::unique_ptr<Scheduler> scheduler_;
     std::unique_ptr<ActionManager> actionManager_;
@@ -113,6 +125,15 @@ private:
     bool drawEnabled_ = false;
     bool ending_ = false;
     bool dirty_ = true;  // the first frame always draws
+    bool partialRedraw_ = true;
+    bool repaintOwed_ = false;
+    // What the output shows (when shownValid_): the draws, clear colour and design size.
+    DisplayList shown_;
+    DisplayList next_;
+    bool shownValid_ = false;
+    Color4B shownClear_;
+    Size shownSize_;
+    float lastRedrawnArea_ = 0;
 };
 
 }  // namespace eng

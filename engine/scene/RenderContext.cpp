@@ -29,7 +29,7 @@ void RenderContext::drawTexture(backend::TextureId texture, const Rect& source, 
         std::swap(c[0], c[3]);
         std::swap(c[1], c[2]);
     }
-    device_.drawTexturedQuad(texture, source, c, modulate);
+    list_.addTexture(texture, source, c, modulate);
 }
 
 void RenderContext::drawSolidRect(const Rect& quad, const AffineTransform& transform,
@@ -37,15 +37,15 @@ void RenderContext::drawSolidRect(const Rect& quad, const AffineTransform& trans
     if (color.a == 0) return;
     Vec2 c[4];
     corners(quad, transform, c);
-    device_.drawSolidQuad(c, color);
+    list_.addSolid(c, color);
 }
 
 void RenderContext::pushClip(const Rect& quad, const AffineTransform& transform) {
     Vec2 c[4];
     corners(quad, transform, c);
-    device_.pushClip(boundsOf(c));
+    list_.pushClip(boundsOf(c));
 }
 
-void RenderContext::popClip() { device_.popClip(); }
+void RenderContext::popClip() { list_.popClip(); }
 
 }  // namespace eng

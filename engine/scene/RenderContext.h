@@ -1,17 +1,18 @@
 #pragma once
-// RenderContext: turns node-space quads into draw calls for the backend while
-// the running scene is visited.
+// RenderContext: turns node-space quads into the frame's display list (draws in
+// design points) while the running scene is visited.
 
 #include <cstdint>
 
 #include "backend/Backend.h"
 #include "base/Types.h"
+#include "scene/DisplayList.h"
 
 namespace eng {
 
 class RenderContext {
 public:
-    explicit RenderContext(backend::RenderDevice& device) : device_(device) {}
+    explicit RenderContext(DisplayList& list) : list_(list) {}
 
     // Draws source (texture pixels, y down) over the node-space rectangle quad.
     void drawTexture(backend::TextureId texture, const Rect& source, const Rect& quad,
@@ -22,10 +23,8 @@ public:
     void pushClip(const Rect& quad, const AffineTransform& transform);
     void popClip();
 
-    backend::RenderDevice& device() { return device_; }
-
 private:
-    backend::RenderDevice& device_;
+    DisplayList& list_;
 };
 
 }  // namespace eng

@@ -281,9 +281,11 @@ TEST_F(ScrollViewTest, ChildrenAreDrawnInsideTheViewsClip) {
     scene_->addChild(Box::create({0, 0, 10, 10}));     // outside the scroll view
 
     Director::getInstance()->drawScene();
-    EXPECT_EQ(device_->ops, (std::vector<std::string>{"clip", "draw", "draw", "unclip", "draw"}));
-    ASSERT_EQ(device_->clips.size(), 1u);
-    EXPECT_EQ(device_->clips[0], Rect(150, 100, 300, 400));
+    // Each draw inside the view carries the view's clip with it.
+    EXPECT_EQ(device_->ops, (std::vector<std::string>{"clip", "draw", "unclip", "clip", "draw",
+                                                      "unclip", "draw"}));
+    ASSERT_EQ(device_->clips.size(), 2u);
+    for (const Rect& clip : device_->clips) EXPECT_EQ(clip, Rect(150, 100, 300, 400));
     EXPECT_EQ(device_->drawCallsLastFrame(), 3);
 
     view_->setVisible(false);

@@ -19,6 +19,7 @@
 
 #include "OffscreenStage.h"
 #include "backend/Backend.h"
+#include "backend/sdl/SdlAudioDevice.h"
 #include "backend/sdl/SdlBackend.h"
 #include "backend/sdl/SdlEvents.h"
 #include "backend/sdl/SdlRenderDevice.h"
@@ -653,6 +654,32 @@ std::string tinyWav(int samples) {
     std::string body = "WAVE" + std::string("fmt ") + u32(16) + fmt + "data" +
                        u32(static_cast<std::uint32_t>(data.size())) + data;
     return "RIFF" + u32(static_cast<std::uint32_t>(body.size())) + body;
+}
+
+// A burst of more sounds than there are channels (a fast run plays a game's worth in
+// seconds): the oldest sound that does not loop makes way; loops are never cut.
+TEST_F(SdlBackendTest, WithEveryChannelBusyTheOldestSoundMakesWay) {
+    std::string dir = tempDir("audio");
+    std::string wav = dir + "/long.wav";
+    writeFile(wav, tinyWav(22050 * 20));  // longer than the test runs
+    eng::backend::AudioDevice& audio = backend_->audio();
+    using Device = eng::backend::SdlAudioDevice;
+
+    std::vector<int> handles;
+    int loop = audio.play(wav, true, 1.0f);  // the first loop streams; the next ones take channels
+    int channelLoop = audio.play(wav, true, 1.0f);
+    ASSERT_GE(loop, 0);
+    ASSERT_GE(channelLoop, 0);
+    for (int i = 0; i < Device::kChannels - 1; ++i) handles.push_back(audio.play(wav, false, 1.0f));
+    for (int handle : handles) ASSERT_GE(handle, 0);
+    int newest = audio.play(wav, false, 1.0f);
+    ASSERT_GE(newest, 0) << "a new sound found no channel";
+    EXPECT_TRUE(audio.isPlaying(newest));
+    EXPECT_FALSE(audio.isPlaying(handles.front())) << "the oldest sound should have made way";
+    EXPECT_TRUE(audio.isPlaying(handles[1]));
+    EXPECT_TRUE(audio.isPlaying(channelLoop)) << "a loop was cut";
+    EXPECT_TRUE(audio.isPlaying(loop));
+    audio.stopAll();
 }
 
 TEST_F(SdlBackendTest, AudioHandlesNeverReachANewerSound) {

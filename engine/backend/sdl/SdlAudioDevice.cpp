@@ -56,6 +56,7 @@ bool SdlAudioDevice::open() {
     }
     Mix_AllocateChannels(kChannels);
     owners_.fill(-1);
+    looping_.fill(false);
     open_ = true;
     return true;
 }
@@ -106,13 +107,28 @@ int SdlAudioDevice::play(const std::string& path, bool loop, float volume) {
 int SdlAudioDevice::playEffect(const std::string& path, bool loop, int volume) {
     Mix_Chunk* chunk = chunkFor(path);
     if (!chunk) return -1;
-    int channel = freeChannel();
+    int channel = channelToTake();
     if (channel < 0) return -1;
     Mix_Volume(channel, volume);
     if (Mix_PlayChannel(channel, chunk, loop ? -1 : 0) != channel) return -1;
     int handle = nextHandle_++;
     owners_[static_cast<std::size_t>(channel)] = handle;
+    looping_[static_cast<std::size_t>(channel)] = loop;
     return handle;
+}
+
+// Handles rise with every start, so the smallest owner is the oldest sound. Quick
+// bursts (a fast run, many rows at once) then drop their oldest echo, not the newest.
+int SdlAudioDevice::channelToTake() {
+    int channel = freeChannel();
+    if (channel >= 0) return channel;
+    for (int c = 0; c < kChannels; ++c) {
+        auto i = static_cast<std::size_t>(c);
+        if (looping_[i]) continue;
+        if (channel < 0 || owners_[i] < owners_[static_cast<std::size_t>(channel)]) channel = c;
+    }
+    if (channel >= 0) Mix_HaltChannel(channel);
+    return channel;
 }
 
 int SdlAudioDevice::playMusic(const std::string& path, int volume) {

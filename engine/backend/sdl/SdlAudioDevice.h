@@ -26,7 +26,8 @@ public:
     ~SdlAudioDevice() override;
 
     // volume 0..1; loop repeats until stopped. -1 for a file that is missing or
-    // cannot be decoded, or when every channel is busy.
+    // cannot be decoded, or when every channel holds a loop. With every channel busy,
+    // the oldest sound that does not loop makes way.
     int play(const std::string& path, bool loop, float volume) override;
     // Stops only the playback this handle started, never a later one on its channel.
     void stop(int handle) override;
@@ -46,6 +47,9 @@ private:
     bool musicPlaying(int handle) const;
     void stopMusic();
     int freeChannel() const;
+    // A free channel, else the one of the oldest sound that does not loop (halted); -1
+    // when every channel loops.
+    int channelToTake();
     int channelOf(int handle) const;
 
     // Closes the driver after a failed open without waiting for it here.
@@ -57,6 +61,7 @@ private:
     std::unordered_map<std::string, Mix_Chunk*> chunks_;
     // The handle of the playback each channel last started; -1 for none.
     std::array<int, kChannels> owners_{};
+    std::array<bool, kChannels> looping_{};
     Mix_Music* music_ = nullptr;
     int musicOwner_ = -1;  // the handle of the streamed loop; -1 for none
     int nextHandle_ = 0;

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <iostream>
 
+#include "backend/sdl/RendererProbe.h"
 #include "backend/sdl/SdlAudioDevice.h"
 #include "backend/sdl/SdlImageCodec.h"
 #include "backend/sdl/SdlRenderDevice.h"
@@ -73,10 +74,8 @@ SDL_Point portraitWindowSize(Size design) {
 
 std::string failure(const char* what) { return std::string(what) + " (" + SDL_GetError() + ")"; }
 
-enum class RendererChoice { AUTOMATIC, SOFTWARE, ACCELERATED };
-
 // CUBETUMBLE_RENDERER=software|accelerated forces one (for measuring and tests);
-// anything else leaves the choice to rendererRasterisesOnCpu.
+// anything else leaves the choice to the renderer probe.
 RendererChoice rendererAsked() {
     const char* value = std::getenv("CUBETUMBLE_RENDERER");
     if (!value) return RendererChoice::AUTOMATIC;
@@ -85,26 +84,9 @@ RendererChoice rendererAsked() {
     return RendererChoice::AUTOMATIC;
 }
 
-// True for a GL renderer that draws on the CPU (mesa's llvmpipe, softpipe, swrast):
-// through it every frame costs its thread pool several times what SDL's own software
-// renderer takes. A real GPU, or any renderer we cannot ask, is kept.
-bool rendererRasterisesOnCpu(SDL_Renderer* renderer) {
-    SDL_RendererInfo info;
-    if (SDL_GetRendererInfo(renderer, &info) != 0 || !info.name) return false;
-    if (std::strncmp(info.name, "opengl", 6) != 0 || !SDL_GL_GetCurrentContext()) return false;
-    using GetString = const unsigned char* (*)(unsigned int);
-    void* address = SDL_GL_GetProcAddress("glGetString");
-    if (!address) return false;
-    GetString getString = nullptr;
-    std::memcpy(&getString, &address, sizeof getString);
-    constexpr unsigned int kGlRenderer = 0x1F01;
-    const unsigned char* text = getString(kGlRenderer);
-    if (!text) return false;
-    std::string name(reinterpret_cast<const char*>(text));
-    for (const char* cpu : {"llvmpipe", "softpipe", "swrast"})
-        if (name.find(cpu) != std::string::npos) return true;
-    return false;
-}
+// How long the window waits for the renderer helper: mesa's CPU rasteriser starts in
+// a tenth of a second; a helper stuck past this leaves the choice to this process.
+constexpr double kProbeTimeoutSeconds = 5.0;
 
 }  // namespace
 
@@ -158,6 +140,10 @@ bool SdlHost::openWindow(const WindowOptions& options, std::string& error) {
         return false;
     }
     videoStarted_ = true;
+    RendererChoice choice = options.softwareRenderer ? RendererChoice::SOFTWARE : rendererAsked();
+    // Started before the window, so the two come up side by side.
+    RendererProbe probe;
+    if (choice == RendererChoice::AUTOMATIC) probe.start();
     std::string headless = unaskedHeadlessDriver();
     if (!headless.empty()) {
         error = "no display could be opened (only SDL's " + headless + " video driver is here)";
@@ -177,7 +163,7 @@ bool SdlHost::openWindow(const WindowOptions& options, std::string& error) {
     }
     windowStatePath_ = options.windowStatePath;
     windowed_ = placement;
-    renderer_ = createAcceleratedRenderer(options);
+    renderer_ = createAcceleratedRenderer(choice, probe);
     if (!renderer_ && !openSoftwareTarget(options)) {
         error = failure("no renderer could be created for the window");
         return false;
@@ -253,11 +239,17 @@ void SdlHost::saveWindowState() {
                   << error << ")\n";
 }
 
-SDL_Renderer* SdlHost::createAcceleratedRenderer(const WindowOptions& options) {
-    RendererChoice choice = options.softwareRenderer ? RendererChoice::SOFTWARE : rendererAsked();
+SDL_Renderer* SdlHost::createAcceleratedRenderer(RendererChoice choice, RendererProbe& probe) {
     if (choice == RendererChoice::SOFTWARE) return nullptr;
+    if (choice == RendererChoice::ACCELERATED)
+        return SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
+    std::string name;
+    RendererVerdict verdict = probe.finish(kProbeTimeoutSeconds, name);
+    if (verdict == RendererVerdict::CPU || verdict == RendererVerdict::NONE) return nullptr;
     SDL_Renderer* renderer = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
-    if (renderer && choice == RendererChoice::AUTOMATIC && rendererRasterisesOnCpu(renderer)) {
+    // Without the helper's word, this process asks its own renderer (and keeps what that mapped).
+    if (renderer && verdict == RendererVerdict::UNKNOWN &&
+        verdictFor(renderer, name) == RendererVerdict::CPU) {
         SDL_DestroyRenderer(renderer);
         return nullptr;
     }

@@ -13,6 +13,8 @@
 
 namespace eng::backend {
 
+class RendererProbe;
+enum class RendererChoice;
 class SdlAudioDevice;
 class SdlImageCodec;
 class SdlRenderDevice;
@@ -48,9 +50,9 @@ public:
 private:
     bool openOffscreen(const WindowOptions& options, std::string& error);
     bool openWindow(const WindowOptions& options, std::string& error);
-    // The GPU's renderer; null when there is none, when its GL draws on the CPU or
-    // when CUBETUMBLE_RENDERER=software (then openSoftwareTarget).
-    SDL_Renderer* createAcceleratedRenderer(const WindowOptions& options);
+    // The GPU's renderer; null when there is none, when its GL draws on the CPU (the
+    // probe's answer) or when software was asked for (then openSoftwareTarget).
+    SDL_Renderer* createAcceleratedRenderer(RendererChoice choice, RendererProbe& probe);
     // SDL's software renderer on a design-sized surface, stretched into the window
     // each frame: the offscreen path, scaled once. False when it cannot be made.
     bool openSoftwareTarget(const WindowOptions& options);

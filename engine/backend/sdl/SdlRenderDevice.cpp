@@ -175,6 +175,22 @@ void laidOver(Image& image, Color4B veil) {
     }
 }
 
+bool allOpaque(const Image& image) {
+    for (std::size_t i = 3; i < image.rgba.size(); i += 4)
+        if (image.rgba[i] != 255) return false;
+    return true;
+}
+
+// An opaque picture copied at its own size, unfaded, covers what is below exactly as
+// blending would: the plain copy gives the same pixels for a fraction of the work.
+bool plainCopy(Color4B modulate, const SDL_Rect& source, const SDL_FPoint p[4],
+               const Shape& shape) {
+    Placement placement = placementFor(shape);
+    if (modulate.a != 255 || placement.angle != 0 || placement.flip != SDL_FLIP_NONE) return false;
+    SDL_Rect covered = roundedBounds(p);
+    return covered.w == source.w && covered.h == source.h;
+}
+
 }  // namespace
 
 SdlRenderDevice::~SdlRenderDevice() { detach(); }
@@ -186,6 +202,8 @@ void SdlRenderDevice::attach(SDL_Renderer* renderer, SDL_Surface* surface, SDL_W
     window_ = surface ? window : nullptr;
     keepSources_ = surface == nullptr;
     updateOutputSize();
+    // Nothing of an earlier frame is on this output.
+    requestRepaint();
 }
 
 void SdlRenderDevice::detach() {
@@ -293,7 +311,7 @@ TextureId SdlRenderDevice::createTexture(const Image& image) {
     if (!renderer_ || image.empty() || image.rgba.size() != expected) return 0;
     SDL_Texture* handle = makeTexture(image);
     if (!handle) return 0;
-    Texture texture{handle, image.width, image.height, {}};
+    Texture texture{handle, image.width, image.height, allOpaque(image), {}};
     if (keepSources_) texture.source = image;
     textures_[++lastId_] = std::move(texture);
     return lastId_;
@@ -335,14 +353,25 @@ Uint32 SdlRenderDevice::textureFormat() const {
     return xrgbTarget ? SDL_PIXELFORMAT_ARGB8888 : SDL_PIXELFORMAT_RGBA32;
 }
 
+// Converted a band of rows at a time: a whole converted copy of a large atlas would
+// add its full size to the peak memory of the moment it loads.
 bool SdlRenderDevice::upload(SDL_Texture* texture, Uint32 format, const Image& image) {
     int pitch = image.width * 4;
     if (format == SDL_PIXELFORMAT_RGBA32)
         return SDL_UpdateTexture(texture, nullptr, image.rgba.data(), pitch) == 0;
-    std::vector<std::uint8_t> converted(image.rgba.size());
-    return SDL_ConvertPixels(image.width, image.height, SDL_PIXELFORMAT_RGBA32, image.rgba.data(),
-                             pitch, format, converted.data(), pitch) == 0 &&
-           SDL_UpdateTexture(texture, nullptr, converted.data(), pitch) == 0;
+    constexpr int kBandBytes = 256 * 1024;
+    int rows = std::clamp(kBandBytes / pitch, 1, image.height);
+    std::vector<std::uint8_t> converted(static_cast<std::size_t>(rows) * pitch);
+    for (int top = 0; top < image.height; top += rows) {
+        int band = std::min(rows, image.height - top);
+        const std::uint8_t* source = image.rgba.data() + static_cast<std::size_t>(top) * pitch;
+        SDL_Rect area{0, top, image.width, band};
+        if (SDL_ConvertPixels(image.width, band, SDL_PIXELFORMAT_RGBA32, source, pitch, format,
+                              converted.data(), pitch) != 0 ||
+            SDL_UpdateTexture(texture, &area, converted.data(), pitch) != 0)
+            return false;
+    }
+    return true;
 }
 
 void SdlRenderDevice::destroyTexture(TextureId texture) {
@@ -355,6 +384,7 @@ void SdlRenderDevice::destroyTexture(TextureId texture) {
 void SdlRenderDevice::beginFrame(Color4B clear) {
     calls_ = 0;
     clips_.clear();
+    partial_ = false;
     if (!renderer_) return;
     updateOutputSize();
     SDL_RenderSetClipRect(renderer_, nullptr);
@@ -364,6 +394,37 @@ void SdlRenderDevice::beginFrame(Color4B clear) {
         drawBackdrop();
         applyClip();
     }
+}
+
+void SdlRenderDevice::beginPartialFrame() {
+    calls_ = 0;
+    clips_.clear();
+    partial_ = true;
+    regions_.clear();
+    if (renderer_) updateOutputSize();
+}
+
+// Cleared as beginFrame clears (the same fill, unblended), so a region redrawn holds
+// exactly the pixels a whole frame would.
+void SdlRenderDevice::beginRegion(const Rect& designRect, Color4B clear) {
+    if (!renderer_ || !partial_) return;
+    PixelRect region = toPixelRect(designRect);
+    region = {std::max(region.left, 0), std::max(region.top, 0),
+              std::min(region.right, outputWidth_), std::min(region.bottom, outputHeight_)};
+    clips_.assign(1, region);
+    if (region.empty()) return;
+    SDL_Rect rect{region.left, region.top, region.right - region.left, region.bottom - region.top};
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer_, clear.r, clear.g, clear.b, clear.a);
+    SDL_RenderFillRect(renderer_, &rect);
+    regions_.push_back(rect);
+    applyClip();
+}
+
+void SdlRenderDevice::endRegion() {
+    clips_.clear();
+    applyClip();
 }
 
 void SdlRenderDevice::drawTexturedQuad(TextureId id, const Rect& source, const Vec2 corners[4],
@@ -384,6 +445,10 @@ void SdlRenderDevice::drawTexturedQuad(TextureId id, const Rect& source, const V
     if (shape.rectangle) {
         SDL_SetTextureColorMod(texture.handle, modulate.r, modulate.g, modulate.b);
         SDL_SetTextureAlphaMod(texture.handle, modulate.a);
+        if (texture.opaque)
+            SDL_SetTextureBlendMode(texture.handle, plainCopy(modulate, src, p, shape)
+                                                        ? SDL_BLENDMODE_NONE
+                                                        : SDL_BLENDMODE_BLEND);
         if (copyRectangle(renderer_, texture.handle, src, p, shape)) ++calls_;
         return;
     }
@@ -393,6 +458,7 @@ void SdlRenderDevice::drawTexturedQuad(TextureId id, const Rect& source, const V
     SDL_FPoint uv[4] = {{u0, v1}, {u1, v1}, {u1, v0}, {u0, v0}};
     SDL_SetTextureColorMod(texture.handle, 255, 255, 255);
     SDL_SetTextureAlphaMod(texture.handle, 255);
+    SDL_SetTextureBlendMode(texture.handle, SDL_BLENDMODE_BLEND);
     drawGeometry(texture.handle, p, uv, modulate);
     ++calls_;
 }
@@ -423,12 +489,16 @@ void SdlRenderDevice::drawGeometry(SDL_Texture* texture, const SDL_FPoint p[4],
     SDL_RenderGeometry(renderer_, texture, vertices, 4, kIndices, 6);
 }
 
-void SdlRenderDevice::pushClip(const Rect& designRect) {
+SdlRenderDevice::PixelRect SdlRenderDevice::toPixelRect(const Rect& designRect) const {
     SDL_FPoint topLeft = toPixels({designRect.getMinX(), designRect.getMaxY()});
     SDL_FPoint bottomRight = toPixels({designRect.getMaxX(), designRect.getMinY()});
-    PixelRect clip{
-        static_cast<int>(std::lround(topLeft.x)), static_cast<int>(std::lround(topLeft.y)),
-        static_cast<int>(std::lround(bottomRight.x)), static_cast<int>(std::lround(bottomRight.y))};
+    return {static_cast<int>(std::lround(topLeft.x)), static_cast<int>(std::lround(topLeft.y)),
+            static_cast<int>(std::lround(bottomRight.x)),
+            static_cast<int>(std::lround(bottomRight.y))};
+}
+
+void SdlRenderDevice::pushClip(const Rect& designRect) {
+    PixelRect clip = toPixelRect(designRect);
     if (!clips_.empty() || box_.hasMargins()) {
         const PixelRect outer = clips_.empty() ? baseClip() : clips_.back();
         clip = {std::max(clip.left, outer.left), std::max(clip.top, outer.top),
@@ -466,7 +536,11 @@ void SdlRenderDevice::endFrame() {
     frameFinished_ = true;
     if (surface_) {
         SDL_RenderFlush(renderer_);
-        if (window_) presentStretched();
+        if (window_ && partial_) {
+            presentRegions();
+        } else if (window_) {
+            presentStretched();
+        }
     } else {
         SDL_RenderPresent(renderer_);
     }
@@ -500,6 +574,46 @@ void SdlRenderDevice::presentStretched() {
         SDL_BlitScaled(surface_, nullptr, shown, &area);
     }
     SDL_UpdateWindowSurface(window_);
+}
+
+// Each redrawn region stretched on its own, out to whole window pixels, and only those
+// shown. Linear sampling at a region's edge may differ from the whole stretch by a
+// shade; the next whole frame (an expose, a resize) shows the exact stretch again.
+void SdlRenderDevice::presentRegions() {
+    SDL_Surface* shown = SDL_GetWindowSurface(window_);
+    if (!shown || regions_.empty()) return;
+    if (shown->w == surface_->w && shown->h == surface_->h &&
+        shown->format->format == surface_->format->format) {
+        SDL_SetSurfaceBlendMode(surface_, SDL_BLENDMODE_NONE);
+        for (SDL_Rect& rect : regions_) SDL_BlitSurface(surface_, &rect, shown, &rect);
+        SDL_UpdateWindowSurfaceRects(window_, regions_.data(), static_cast<int>(regions_.size()));
+        return;
+    }
+    double fx = static_cast<double>(shown->w) / surface_->w;
+    double fy = static_cast<double>(shown->h) / surface_->h;
+    std::vector<SDL_Rect> targets;
+    for (const SDL_Rect& rect : regions_) {
+        int x0 = static_cast<int>(std::floor(rect.x * fx));
+        int y0 = static_cast<int>(std::floor(rect.y * fy));
+        int x1 = std::min(shown->w, static_cast<int>(std::ceil((rect.x + rect.w) * fx)));
+        int y1 = std::min(shown->h, static_cast<int>(std::ceil((rect.y + rect.h) * fy)));
+        int sx0 = std::max(0, static_cast<int>(std::floor(x0 / fx)));
+        int sy0 = std::max(0, static_cast<int>(std::floor(y0 / fy)));
+        int sx1 = std::min(surface_->w, static_cast<int>(std::ceil(x1 / fx)));
+        int sy1 = std::min(surface_->h, static_cast<int>(std::ceil(y1 / fy)));
+        SDL_Rect source{sx0, sy0, sx1 - sx0, sy1 - sy0};
+        SDL_Rect target{x0, y0, x1 - x0, y1 - y0};
+        if (source.w <= 0 || source.h <= 0 || target.w <= 0 || target.h <= 0) continue;
+        bool stretched = shown->format->format == surface_->format->format &&
+                         SDL_SoftStretchLinear(surface_, &source, shown, &target) == 0;
+        if (!stretched) {
+            SDL_SetSurfaceBlendMode(surface_, SDL_BLENDMODE_NONE);
+            SDL_BlitScaled(surface_, &source, shown, &target);
+        }
+        targets.push_back(target);
+    }
+    if (!targets.empty())
+        SDL_UpdateWindowSurfaceRects(window_, targets.data(), static_cast<int>(targets.size()));
 }
 
 Image SdlRenderDevice::readPixels() {

@@ -58,6 +58,11 @@ public:
     // Presents the window, or flushes the draws into the surface (and with a window,
     // stretches that into the window's surface and shows it).
     void endFrame() override;
+    // The software surfaces (offscreen, and a window drawn in software) keep their frame.
+    bool keepsFrame() const override { return renderer_ && surface_; }
+    void beginPartialFrame() override;
+    void beginRegion(const Rect& designRect, Color4B clear) override;
+    void endRegion() override;
     // Offscreen: the surface. Window: what was last shown, read back from the
     // window's surface or the renderer (accelerated ones usually keep it).
     Image readPixels() override;
@@ -68,7 +73,8 @@ private:
         SDL_Texture* handle = nullptr;
         int width = 0;
         int height = 0;
-        Image source;  // kept where the renderer may lose the texture
+        bool opaque = false;  // every pixel's alpha is 255
+        Image source;         // kept where the renderer may lose the texture
     };
     struct PixelRect {
         int left = 0, top = 0, right = 0, bottom = 0;
@@ -78,6 +84,7 @@ private:
     SDL_FPoint toPixels(Vec2 design) const;
     void cornersToPixels(const Vec2 corners[4], SDL_FPoint out[4]) const;
     void updateOutputSize();
+    PixelRect toPixelRect(const Rect& designRect) const;
     void applyClip();
     bool clippedAway() const { return !clips_.empty() && clips_.back().empty(); }
     void drawGeometry(SDL_Texture* texture, const SDL_FPoint p[4], const SDL_FPoint uv[4],
@@ -94,6 +101,7 @@ private:
     SDL_Texture* backdropTexture(int width, int height);
     SDL_Surface* backdropSurface(int width, int height, Uint32 format);
     void dropBackdropCaches();
+    void presentRegions();
     Image readSurface() const;
     Image readWindowSurface() const;
     Image readTarget() const;
@@ -117,6 +125,8 @@ private:
     int calls_ = 0;
     int lastCalls_ = 0;
     bool frameFinished_ = false;
+    bool partial_ = false;
+    std::vector<SDL_Rect> regions_;  // the output pixels a partial frame redrew
 };
 
 }  // namespace eng::backend

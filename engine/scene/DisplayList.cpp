@@ -1,0 +1,146 @@
+#include "scene/DisplayList.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <functional>
+
+namespace eng {
+
+namespace {
+// The bits of a float (std::bit_cast is missing from the page's standard library).
+std::uint32_t bitsOf(float value) {
+    std::uint32_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    return bits;
+}
+
+bool sameFloat(float a, float b) { return bitsOf(a) == bitsOf(b); }
+bool sameRect(const Rect& a, const Rect& b) {
+    return sameFloat(a.origin.x, b.origin.x) && sameFloat(a.origin.y, b.origin.y) &&
+           sameFloat(a.size.width, b.size.width) && sameFloat(a.size.height, b.size.height);
+}
+
+constexpr float kSameSize = 0.001f;
+
+// Upright and unmirrored: bottom-left, bottom-right, top-right, top-left in order.
+bool upright(const Vec2 c[4]) {
+    return c[0].y == c[1].y && c[1].x == c[2].x && c[2].y == c[3].y && c[3].x == c[0].x &&
+           c[1].x > c[0].x && c[3].y > c[0].y;
+}
+
+void mix(std::size_t& seed, std::size_t value) {
+    seed ^= value + 0x9e3779b97f4a7c15ull + (seed << 6) + (seed >> 2);
+}
+void mixFloat(std::size_t& seed, float value) { mix(seed, bitsOf(value)); }
+void mixRect(std::size_t& seed, const Rect& r) {
+    mixFloat(seed, r.origin.x);
+    mixFloat(seed, r.origin.y);
+    mixFloat(seed, r.size.width);
+    mixFloat(seed, r.size.height);
+}
+}  // namespace
+
+Rect intersection(const Rect& a, const Rect& b) {
+    float left = std::max(a.getMinX(), b.getMinX()), right = std::min(a.getMaxX(), b.getMaxX());
+    float bottom = std::max(a.getMinY(), b.getMinY()), top = std::min(a.getMaxY(), b.getMaxY());
+    return Rect(left, bottom, std::max(0.0f, right - left), std::max(0.0f, top - bottom));
+}
+
+Rect unionOf(const Rect& a, const Rect& b) {
+    float left = std::min(a.getMinX(), b.getMinX()), right = std::max(a.getMaxX(), b.getMaxX());
+    float bottom = std::min(a.getMinY(), b.getMinY()), top = std::max(a.getMaxY(), b.getMaxY());
+    return Rect(left, bottom, right - left, top - bottom);
+}
+
+// Bit for bit: a value that differs at all may land on other pixels.
+bool DrawCommand::sameAs(const DrawCommand& o) const {
+    if (kind != o.kind || texture != o.texture || !(color == o.color) || clipped != o.clipped)
+        return false;
+    if (!sameRect(source, o.source) || (clipped && !sameRect(clip, o.clip))) return false;
+    for (int i = 0; i < 4; ++i)
+        if (!sameFloat(corners[i].x, o.corners[i].x) || !sameFloat(corners[i].y, o.corners[i].y))
+            return false;
+    return true;
+}
+
+std::size_t DrawCommand::hash() const {
+    std::size_t seed = static_cast<std::size_t>(kind);
+    mix(seed, texture);
+    mix(seed, (std::size_t{color.r} << 24) | (std::size_t{color.g} << 16) |
+                  (std::size_t{color.b} << 8) | color.a);
+    mixRect(seed, source);
+    for (const Vec2& c : corners) {
+        mixFloat(seed, c.x);
+        mixFloat(seed, c.y);
+    }
+    if (clipped) mixRect(seed, clip);
+    return seed;
+}
+
+void DisplayList::clear() {
+    commands_.clear();
+    clips_.clear();
+}
+
+void DisplayList::addTexture(backend::TextureId texture, const Rect& source, const Vec2 corners[4],
+                             Color4B modulate) {
+    DrawCommand command;
+    command.kind = DrawCommand::Kind::TEXTURE;
+    command.texture = texture;
+    command.source = source;
+    std::copy(corners, corners + 4, command.corners);
+    command.color = modulate;
+    command.cuttable = upright(corners) &&
+                       std::fabs(corners[1].x - corners[0].x - source.size.width) < kSameSize &&
+                       std::fabs(corners[3].y - corners[0].y - source.size.height) < kSameSize;
+    add(command);
+}
+
+void DisplayList::addSolid(const Vec2 corners[4], Color4B color) {
+    DrawCommand command;
+    command.kind = DrawCommand::Kind::SOLID;
+    std::copy(corners, corners + 4, command.corners);
+    command.color = color;
+    command.cuttable = upright(corners);
+    add(command);
+}
+
+void DisplayList::add(DrawCommand command) {
+    command.bounds = boundsOf(command.corners);
+    if (!clips_.empty()) {
+        command.clipped = true;
+        command.clip = clips_.back();
+        command.bounds = intersection(command.bounds, command.clip);
+    }
+    commands_.push_back(command);
+}
+
+void DisplayList::pushClip(const Rect& rect) {
+    clips_.push_back(clips_.empty() ? rect : intersection(rect, clips_.back()));
+}
+
+void DisplayList::popClip() {
+    if (!clips_.empty()) clips_.pop_back();
+}
+
+void DisplayList::playOne(backend::RenderDevice& device, const DrawCommand& command) {
+    if (command.clipped) device.pushClip(command.clip);
+    if (command.kind == DrawCommand::Kind::TEXTURE) {
+        device.drawTexturedQuad(command.texture, command.source, command.corners, command.color);
+    } else {
+        device.drawSolidQuad(command.corners, command.color);
+    }
+    if (command.clipped) device.popClip();
+}
+
+void DisplayList::play(backend::RenderDevice& device) const {
+    for (const DrawCommand& command : commands_) playOne(device, command);
+}
+
+void DisplayList::playWithin(backend::RenderDevice& device, const Rect& area) const {
+    for (const DrawCommand& command : commands_)
+        if (command.bounds.intersectsRect(area)) playOne(device, command);
+}
+
+}  // namespace eng

@@ -1,0 +1,103 @@
+// Drawing only what changed: over a whole game of the built-in player, with drawing
+// on as in the window, the frames that redrew only their damaged region are compared
+// with the same frames drawn whole, pixel for pixel.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+
+#include "TestDriver.h"
+#include "app/AppDelegate.h"
+#include "backend/Backend.h"
+#include "core/Director.h"
+#include "player/AutoPlayer.h"
+#include "watch/GameEndCounter.h"
+
+namespace {
+
+using eng::backend::Image;
+
+// Every few drawn frames are compared: the frames between build on each other's
+// damage, so a region missed once stays wrong until a comparison sees it.
+constexpr int kCompareEvery = 3;
+// Two minutes of play: a careless game that lasts longer is not careless.
+constexpr int kGameLimit = 2 * 60 * 60;
+
+struct Difference {
+    int pixels = 0;
+    int worst = 0;  // the largest difference of one channel
+    int x = -1, y = -1;
+};
+
+Difference compare(const Image& a, const Image& b) {
+    Difference d;
+    for (int y = 0; y < a.height; ++y) {
+        for (int x = 0; x < a.width; ++x) {
+            eng::Color4B p = a.pixel(x, y), q = b.pixel(x, y);
+            int worst = std::max({std::abs(p.r - q.r), std::abs(p.g - q.g), std::abs(p.b - q.b),
+                                  std::abs(p.a - q.a)});
+            if (worst == 0) continue;
+            if (d.pixels++ == 0) d.x = x, d.y = y;
+            d.worst = std::max(d.worst, worst);
+        }
+    }
+    return d;
+}
+
+void feed(testsupport::TestDriver& driver, AutoPlayer& player) {
+    using Type = eng::backend::InputEvent::Type;
+    eng::backend::InputEvent event;
+    while (player.nextEvent(event)) {
+        if (event.type == Type::TOUCH_BEGAN) driver.touchDown(event.point, event.touchId);
+        if (event.type == Type::TOUCH_ENDED) driver.touchUp(event.point, event.touchId);
+    }
+}
+
+// The frame on the output now, and the same frame drawn whole (which it leaves there).
+Difference damagedAgainstWhole() {
+    Image damaged = eng::backend::Backend::get().render().readPixels();
+    eng::Director* director = eng::Director::getInstance();
+    director->setPartialRedraw(false);
+    director->drawScene();
+    director->setPartialRedraw(true);
+    Image whole = eng::backend::Backend::get().render().readPixels();
+    EXPECT_EQ(damaged.width, whole.width);
+    EXPECT_EQ(damaged.height, whole.height);
+    return compare(damaged, whole);
+}
+
+TEST(DamageRedraw, AWholeGameOfTheBuiltInPlayerDrawsTheSamePixelsAsWholeFrames) {
+    testsupport::TestDriver driver([] { return std::make_unique<AppDelegate>(); });
+    ASSERT_TRUE(driver.launched());
+    AutoPlayer::Settings settings;
+    settings.mode = GAME_MODE_EXPEND;  // every shape, the skill pieces and their effects
+    settings.style = AutoPlayer::Style::CARELESS;
+    settings.seed = 5;
+    AutoPlayer player(settings);
+    GameEndCounter counter;
+    driver.setDrawing(true);
+    eng::Director* director = eng::Director::getInstance();
+    int drawn = 0, compared = 0, partial = 0;
+    const float whole = director->getWinSize().width * director->getWinSize().height;
+    for (int frame = 0; frame < kGameLimit && counter.gamesEnded() == 0; ++frame) {
+        feed(driver, player);
+        unsigned long before = driver.drawnFrames();
+        driver.step();
+        counter.observeRunningScene();
+        if (driver.drawnFrames() == before) continue;
+        if (director->getLastRedrawnArea() < whole) ++partial;
+        if (++drawn % kCompareEvery != 0) continue;
+        Difference d = damagedAgainstWhole();
+        ++compared;
+        ASSERT_EQ(d.pixels, 0) << "frame " << frame << ": " << d.pixels
+                               << " pixels differ (by up to " << d.worst << "), the first at "
+                               << d.x << "," << d.y;
+    }
+    ASSERT_EQ(counter.gamesEnded(), 1) << "no game ended within two minutes of play";
+    EXPECT_GT(compared, 50);
+    // Most frames of a game change a small part of the screen.
+    EXPECT_GT(partial, drawn / 2);
+}
+
+}  // namespace
