@@ -7,6 +7,7 @@
 #include <cstring>
 #include <numbers>
 
+#include "backend/AlphaCoverage.h"
 #include "backend/BackdropImage.h"
 
 namespace eng::backend {
@@ -181,15 +182,26 @@ bool allOpaque(const Image& image) {
     return true;
 }
 
+// A copy at the picture's own size, neither turned nor mirrored: each pixel lands on
+// one output pixel, so the copy can be cut into parts that give the same pixels.
+bool unscaledUpright(const SDL_Rect& source, const SDL_FPoint p[4], const Shape& shape) {
+    Placement placement = placementFor(shape);
+    if (placement.angle != 0 || placement.flip != SDL_FLIP_NONE) return false;
+    SDL_Rect covered = roundedBounds(p);
+    return covered.w == source.w && covered.h == source.h;
+}
+
 // An opaque picture copied at its own size, unfaded, covers what is below exactly as
 // blending would: the plain copy gives the same pixels for a fraction of the work.
 bool plainCopy(Color4B modulate, const SDL_Rect& source, const SDL_FPoint p[4],
                const Shape& shape) {
-    Placement placement = placementFor(shape);
-    if (modulate.a != 255 || placement.angle != 0 || placement.flip != SDL_FLIP_NONE) return false;
-    SDL_Rect covered = roundedBounds(p);
-    return covered.w == source.w && covered.h == source.h;
+    return modulate.a == 255 && unscaledUpright(source, p, shape);
 }
+
+// Pieces of a picture are found when it is made; the bound keeps their copies few.
+constexpr std::size_t kMaxPieces = 96;
+// Smaller copies are cheaper blended whole than issued piece by piece.
+constexpr int kMinPiecedArea = 128 * 128;
 
 }  // namespace
 
@@ -311,7 +323,8 @@ TextureId SdlRenderDevice::createTexture(const Image& image) {
     if (!renderer_ || image.empty() || image.rgba.size() != expected) return 0;
     SDL_Texture* handle = makeTexture(image);
     if (!handle) return 0;
-    Texture texture{handle, image.width, image.height, allOpaque(image), {}};
+    Texture texture{handle, image.width, image.height, allOpaque(image), {}, {}};
+    if (!texture.opaque) texture.pieces = alphaCoverage(image, kMaxPieces);
     if (keepSources_) texture.source = image;
     textures_[++lastId_] = std::move(texture);
     return lastId_;
@@ -445,6 +458,11 @@ void SdlRenderDevice::drawTexturedQuad(TextureId id, const Rect& source, const V
     if (shape.rectangle) {
         SDL_SetTextureColorMod(texture.handle, modulate.r, modulate.g, modulate.b);
         SDL_SetTextureAlphaMod(texture.handle, modulate.a);
+        if (unscaledUpright(src, p, shape) &&
+            copyInPieces(texture, src, roundedBounds(p), modulate)) {
+            ++calls_;
+            return;
+        }
         if (texture.opaque)
             SDL_SetTextureBlendMode(texture.handle, plainCopy(modulate, src, p, shape)
                                                         ? SDL_BLENDMODE_NONE
@@ -461,6 +479,39 @@ void SdlRenderDevice::drawTexturedQuad(TextureId id, const Rect& source, const V
     SDL_SetTextureBlendMode(texture.handle, SDL_BLENDMODE_BLEND);
     drawGeometry(texture.handle, p, uv, modulate);
     ++calls_;
+}
+
+// A large, partly see-through picture copied at its own size onto covered: its clear pieces are
+// skipped (blending would leave those pixels as they are) and, unfaded, its opaque pieces are
+// copied plainly; pieces outside the clip are not issued at all. The blended pieces
+// go first, then the plain ones, so the blend mode changes at most twice.
+bool SdlRenderDevice::copyInPieces(const Texture& texture, const SDL_Rect& source,
+                                   const SDL_Rect& covered, Color4B modulate) {
+    if (texture.pieces.empty() || source.w * source.h < kMinPiecedArea) return false;
+    SDL_Rect clip = activeClip();
+    bool plainOpaque = modulate.a == 255;
+    for (bool plainPass : {false, true}) {
+        SDL_SetTextureBlendMode(texture.handle,
+                                plainPass ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+        for (const CoveragePiece& piece : texture.pieces) {
+            if ((piece.opaque && plainOpaque) != plainPass) continue;
+            SDL_Rect whole{piece.x, piece.y, piece.width, piece.height}, part, target;
+            if (!SDL_IntersectRect(&whole, &source, &part)) continue;
+            target = {covered.x + part.x - source.x, covered.y + part.y - source.y, part.w, part.h};
+            if (SDL_HasIntersection(&target, &clip))
+                SDL_RenderCopy(renderer_, texture.handle, &part, &target);
+        }
+    }
+    SDL_SetTextureBlendMode(texture.handle,
+                            SDL_BLENDMODE_BLEND);  // as every picture with alpha has
+    return true;
+}
+
+// The output pixels SDL lets draws reach now: its clip, or the whole output.
+SDL_Rect SdlRenderDevice::activeClip() const {
+    SDL_Rect clip{0, 0, outputWidth_, outputHeight_};
+    if (SDL_RenderIsClipEnabled(renderer_)) SDL_RenderGetClipRect(renderer_, &clip);
+    return clip;
 }
 
 void SdlRenderDevice::drawSolidQuad(const Vec2 corners[4], Color4B color) {

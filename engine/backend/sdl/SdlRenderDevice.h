@@ -9,6 +9,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "backend/AlphaCoverage.h"
 #include "backend/Backend.h"
 #include "backend/Letterbox.h"
 
@@ -73,8 +74,9 @@ private:
         SDL_Texture* handle = nullptr;
         int width = 0;
         int height = 0;
-        bool opaque = false;  // every pixel's alpha is 255
-        Image source;         // kept where the renderer may lose the texture
+        bool opaque = false;                // every pixel's alpha is 255
+        Image source;                       // kept where the renderer may lose the texture
+        std::vector<CoveragePiece> pieces;  // of a picture with see-through parts
     };
     struct PixelRect {
         int left = 0, top = 0, right = 0, bottom = 0;
@@ -87,6 +89,10 @@ private:
     PixelRect toPixelRect(const Rect& designRect) const;
     void applyClip();
     bool clippedAway() const { return !clips_.empty() && clips_.back().empty(); }
+    // False (nothing drawn) for pictures best copied whole.
+    bool copyInPieces(const Texture& texture, const SDL_Rect& source, const SDL_Rect& covered,
+                      Color4B modulate);
+    SDL_Rect activeClip() const;
     void drawGeometry(SDL_Texture* texture, const SDL_FPoint p[4], const SDL_FPoint uv[4],
                       Color4B color);
     Uint32 textureFormat() const;
