@@ -200,6 +200,9 @@ bool plainCopy(Color4B modulate, const SDL_Rect& source, const SDL_FPoint p[4],
 
 // Pieces of a picture are found when it is made; the bound keeps their copies few.
 constexpr std::size_t kMaxPieces = 96;
+// Turned copies keep this many scaled sources at most (a few hundred bytes each for
+// sparks of a few sizes); past it they all go and are made again as needed.
+constexpr std::size_t kMaxPrescaled = 512;
 // Smaller copies are cheaper blended whole than issued piece by piece.
 constexpr int kMinPiecedArea = 128 * 128;
 
@@ -220,6 +223,7 @@ void SdlRenderDevice::attach(SDL_Renderer* renderer, SDL_Surface* surface, SDL_W
 
 void SdlRenderDevice::detach() {
     dropBackdropCaches();
+    dropPrescaled();
     for (auto& [id, texture] : textures_) SDL_DestroyTexture(texture.handle);
     textures_.clear();
     clips_.clear();
@@ -390,6 +394,7 @@ bool SdlRenderDevice::upload(SDL_Texture* texture, Uint32 format, const Image& i
 void SdlRenderDevice::destroyTexture(TextureId texture) {
     auto found = textures_.find(texture);
     if (found == textures_.end()) return;
+    dropPrescaled(texture);
     SDL_DestroyTexture(found->second.handle);
     textures_.erase(found);
 }
@@ -467,7 +472,11 @@ void SdlRenderDevice::drawTexturedQuad(TextureId id, const Rect& source, const V
             SDL_SetTextureBlendMode(texture.handle, plainCopy(modulate, src, p, shape)
                                                         ? SDL_BLENDMODE_NONE
                                                         : SDL_BLENDMODE_BLEND);
-        if (copyRectangle(renderer_, texture.handle, src, p, shape)) ++calls_;
+        Placement placement = placementFor(shape);
+        if (copyTurnedPrescaled(id, src, destinationFor(shape, placement.angle, p), placement.angle,
+                                placement.flip, modulate) ||
+            copyRectangle(renderer_, texture.handle, src, p, shape))
+            ++calls_;
         return;
     }
     // A skewed quad: only triangles can draw it. The colour rides on the vertices.
@@ -505,6 +514,77 @@ bool SdlRenderDevice::copyInPieces(const Texture& texture, const SDL_Rect& sourc
     SDL_SetTextureBlendMode(texture.handle,
                             SDL_BLENDMODE_BLEND);  // as every picture with alpha has
     return true;
+}
+
+// SDL's software renderer turns a copy by first cutting and scaling the source into a
+// new picture of the destination's size (linear filtering, no blending, in ARGB), then
+// turning that. The scaled picture depends only on the source, its rectangle and the
+// size, so it is kept: the copy then turns the kept picture, which SDL takes as it is
+// (its own size, the whole of it, the same layout), and every pixel comes out the same.
+bool SdlRenderDevice::copyTurnedPrescaled(TextureId id, const SDL_Rect& source,
+                                          const SDL_FRect& dst, double angle, SDL_RendererFlip flip,
+                                          Color4B modulate) {
+    if (!surface_ || (angle == 0 && flip == SDL_FLIP_NONE)) return false;
+    SDL_Texture* scaled = prescaled(id, source, dst);
+    if (!scaled) return false;
+    SDL_SetTextureColorMod(scaled, modulate.r, modulate.g, modulate.b);
+    SDL_SetTextureAlphaMod(scaled, modulate.a);
+    SDL_RenderCopyExF(renderer_, scaled, nullptr, &dst, angle, nullptr, flip);
+    return true;
+}
+
+// Made the way SDL makes it for each turned copy: an unblended, unmodulated linear
+// stretch into an ARGB picture of the size SDL gives the destination (its truncated
+// width and height).
+SDL_Texture* SdlRenderDevice::prescaled(TextureId id, const SDL_Rect& source,
+                                        const SDL_FRect& dst) {
+    ScaledKey key{id,
+                  source.x,
+                  source.y,
+                  source.w,
+                  source.h,
+                  static_cast<int>(dst.w),
+                  static_cast<int>(dst.h)};
+    if (key.width <= 0 || key.height <= 0) return nullptr;
+    auto found = prescaled_.find(key);
+    if (found != prescaled_.end()) return found->second;
+    if (prescaled_.size() >= kMaxPrescaled) dropPrescaled();
+    SDL_Texture* scaled = makePrescaled(textures_.at(id).handle, source, key.width, key.height);
+    if (scaled) prescaled_.emplace(key, scaled);
+    return scaled;
+}
+
+SDL_Texture* SdlRenderDevice::makePrescaled(SDL_Texture* from, const SDL_Rect& source, int width,
+                                            int height) {
+    SDL_Texture* scaled = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
+                                            SDL_TEXTUREACCESS_TARGET, width, height);
+    if (!scaled) return nullptr;
+    SDL_Rect whole{0, 0, width, height};
+    SDL_SetTextureColorMod(from, 255, 255, 255);
+    SDL_SetTextureAlphaMod(from, 255);
+    SDL_SetTextureBlendMode(from, SDL_BLENDMODE_NONE);
+    bool made = SDL_SetRenderTarget(renderer_, scaled) == 0 &&
+                SDL_RenderCopy(renderer_, from, &source, &whole) == 0;
+    SDL_SetRenderTarget(renderer_, nullptr);
+    SDL_SetTextureBlendMode(from, SDL_BLENDMODE_BLEND);
+    if (!made) {
+        SDL_DestroyTexture(scaled);
+        return nullptr;
+    }
+    SDL_SetTextureBlendMode(scaled, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(scaled, SDL_ScaleModeLinear);  // SDL turns linear copies smoothly
+    return scaled;
+}
+
+void SdlRenderDevice::dropPrescaled(TextureId id) {
+    for (auto it = prescaled_.begin(); it != prescaled_.end();) {
+        if (id != 0 && it->first.texture != id) {
+            ++it;
+            continue;
+        }
+        SDL_DestroyTexture(it->second);
+        it = prescaled_.erase(it);
+    }
 }
 
 // The output pixels SDL lets draws reach now: its clip, or the whole output.

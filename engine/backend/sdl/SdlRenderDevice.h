@@ -78,6 +78,20 @@ private:
         Image source;                       // kept where the renderer may lose the texture
         std::vector<CoveragePiece> pieces;  // of a picture with see-through parts
     };
+    // A source rectangle of a texture scaled to width x height.
+    struct ScaledKey {
+        TextureId texture = 0;
+        int x = 0, y = 0, w = 0, h = 0, width = 0, height = 0;
+        bool operator==(const ScaledKey&) const = default;
+    };
+    struct ScaledKeyHash {
+        std::size_t operator()(const ScaledKey& k) const {
+            std::size_t h = k.texture;
+            for (int v : {k.x, k.y, k.w, k.h, k.width, k.height})
+                h = h * 1000003u ^ static_cast<std::size_t>(v);
+            return h;
+        }
+    };
     struct PixelRect {
         int left = 0, top = 0, right = 0, bottom = 0;
         bool empty() const { return right <= left || bottom <= top; }
@@ -93,6 +107,14 @@ private:
     bool copyInPieces(const Texture& texture, const SDL_Rect& source, const SDL_Rect& covered,
                       Color4B modulate);
     SDL_Rect activeClip() const;
+    // False (nothing drawn) for a copy neither turned nor mirrored, or off the software path.
+    bool copyTurnedPrescaled(TextureId id, const SDL_Rect& source, const SDL_FRect& dst,
+                             double angle, SDL_RendererFlip flip, Color4B modulate);
+    // Null when the size is empty or the picture could not be made.
+    SDL_Texture* prescaled(TextureId id, const SDL_Rect& source, const SDL_FRect& dst);
+    SDL_Texture* makePrescaled(SDL_Texture* from, const SDL_Rect& source, int width, int height);
+    // Those of texture id, or every one for 0.
+    void dropPrescaled(TextureId id = 0);
     void drawGeometry(SDL_Texture* texture, const SDL_FPoint p[4], const SDL_FPoint uv[4],
                       Color4B color);
     Uint32 textureFormat() const;
@@ -126,6 +148,7 @@ private:
     SDL_Texture* backdropTexture_ = nullptr;
     SDL_Surface* backdropSurface_ = nullptr;
     std::unordered_map<TextureId, Texture> textures_;
+    std::unordered_map<ScaledKey, SDL_Texture*, ScaledKeyHash> prescaled_;
     TextureId lastId_ = 0;
     std::vector<PixelRect> clips_;
     int calls_ = 0;
