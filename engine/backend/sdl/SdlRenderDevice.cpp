@@ -403,6 +403,7 @@ void SdlRenderDevice::beginFrame(Color4B clear) {
     calls_ = 0;
     clips_.clear();
     partial_ = false;
+    owedClear_.owed = false;
     if (!renderer_) return;
     updateOutputSize();
     SDL_RenderSetClipRect(renderer_, nullptr);
@@ -418,6 +419,7 @@ void SdlRenderDevice::beginPartialFrame() {
     calls_ = 0;
     clips_.clear();
     partial_ = true;
+    owedClear_.owed = false;
     regions_.clear();
     if (renderer_) updateOutputSize();
 }
@@ -432,15 +434,27 @@ void SdlRenderDevice::beginRegion(const Rect& designRect, Color4B clear) {
     clips_.assign(1, region);
     if (region.empty()) return;
     SDL_Rect rect{region.left, region.top, region.right - region.left, region.bottom - region.top};
-    SDL_RenderSetClipRect(renderer_, nullptr);
-    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(renderer_, clear.r, clear.g, clear.b, clear.a);
-    SDL_RenderFillRect(renderer_, &rect);
+    owedClear_ = {rect, clear, true};
     regions_.push_back(rect);
     applyClip();
 }
 
+// The clear of a region waits for its first draw: when that is a plain copy of an
+// opaque picture over the whole region (the scene's background), it would be
+// overwritten at once and is skipped.
+void SdlRenderDevice::payOwedClear() {
+    if (!owedClear_.owed) return;
+    owedClear_.owed = false;
+    const Color4B clear = owedClear_.color;
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer_, clear.r, clear.g, clear.b, clear.a);
+    SDL_RenderFillRect(renderer_, &owedClear_.rect);
+    applyClip();
+}
+
 void SdlRenderDevice::endRegion() {
+    payOwedClear();
     clips_.clear();
     applyClip();
 }
@@ -460,6 +474,12 @@ void SdlRenderDevice::drawTexturedQuad(TextureId id, const Rect& source, const V
     cornersToPixels(corners, p);
     Shape shape = classify(p);
     if (shape.degenerate) return;
+    bool overwrites = shape.rectangle && texture.opaque && plainCopy(modulate, src, p, shape) &&
+                      overwritesOwedClear(roundedBounds(p));
+    if (overwrites)
+        owedClear_.owed = false;
+    else
+        payOwedClear();
     if (shape.rectangle) {
         SDL_SetTextureColorMod(texture.handle, modulate.r, modulate.g, modulate.b);
         SDL_SetTextureAlphaMod(texture.handle, modulate.a);
@@ -594,8 +614,19 @@ SDL_Rect SdlRenderDevice::activeClip() const {
     return clip;
 }
 
+// A plain copy onto covered writes every pixel of the owed clear's rectangle.
+bool SdlRenderDevice::overwritesOwedClear(const SDL_Rect& covered) const {
+    if (!owedClear_.owed) return false;
+    SDL_Rect clip = activeClip(), inCopy, inClip;
+    return SDL_IntersectRect(&covered, &owedClear_.rect, &inCopy) &&
+           SDL_RectEquals(&inCopy, &owedClear_.rect) &&
+           SDL_IntersectRect(&clip, &owedClear_.rect, &inClip) &&
+           SDL_RectEquals(&inClip, &owedClear_.rect);
+}
+
 void SdlRenderDevice::drawSolidQuad(const Vec2 corners[4], Color4B color) {
     if (!renderer_ || clippedAway()) return;
+    payOwedClear();
     SDL_FPoint p[4];
     cornersToPixels(corners, p);
     if (!allFinite(p)) return;
@@ -662,6 +693,7 @@ void SdlRenderDevice::applyClip() {
 void SdlRenderDevice::endFrame() {
     lastCalls_ = calls_;
     if (!renderer_) return;
+    payOwedClear();
     clips_.clear();
     SDL_RenderSetClipRect(renderer_, nullptr);
     frameFinished_ = true;

@@ -107,6 +107,8 @@ private:
     bool copyInPieces(const Texture& texture, const SDL_Rect& source, const SDL_Rect& covered,
                       Color4B modulate);
     SDL_Rect activeClip() const;
+    void payOwedClear();
+    bool overwritesOwedClear(const SDL_Rect& covered) const;
     // False (nothing drawn) for a copy neither turned nor mirrored, or off the software path.
     bool copyTurnedPrescaled(TextureId id, const SDL_Rect& source, const SDL_FRect& dst,
                              double angle, SDL_RendererFlip flip, Color4B modulate);
@@ -156,6 +158,11 @@ private:
     bool frameFinished_ = false;
     bool partial_ = false;
     std::vector<SDL_Rect> regions_;  // the output pixels a partial frame redrew
+    struct OwedClear {
+        SDL_Rect rect{};
+        Color4B color{0, 0, 0, 0};
+        bool owed = false;
+    } owedClear_;  // the clear of the region being drawn, until its first draw
 };
 
 }  // namespace eng::backend
