@@ -580,13 +580,21 @@ SDL_Texture* SdlRenderDevice::makePrescaled(SDL_Texture* from, const SDL_Rect& s
                                             SDL_TEXTUREACCESS_TARGET, width, height);
     if (!scaled) return nullptr;
     SDL_Rect whole{0, 0, width, height};
+    // The source's settings are put back: should this fail, it is copied as it was asked.
+    Uint8 r = 255, g = 255, b = 255, a = 255;
+    SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
+    SDL_GetTextureColorMod(from, &r, &g, &b);
+    SDL_GetTextureAlphaMod(from, &a);
+    SDL_GetTextureBlendMode(from, &blend);
     SDL_SetTextureColorMod(from, 255, 255, 255);
     SDL_SetTextureAlphaMod(from, 255);
     SDL_SetTextureBlendMode(from, SDL_BLENDMODE_NONE);
     bool made = SDL_SetRenderTarget(renderer_, scaled) == 0 &&
                 SDL_RenderCopy(renderer_, from, &source, &whole) == 0;
     SDL_SetRenderTarget(renderer_, nullptr);
-    SDL_SetTextureBlendMode(from, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureColorMod(from, r, g, b);
+    SDL_SetTextureAlphaMod(from, a);
+    SDL_SetTextureBlendMode(from, blend);
     if (!made) {
         SDL_DestroyTexture(scaled);
         return nullptr;
