@@ -7,6 +7,7 @@
 #include <cstring>
 #include <numbers>
 
+#include "backend/AlphaCoverage.h"
 #include "backend/BackdropImage.h"
 
 namespace eng::backend {
@@ -181,15 +182,29 @@ bool allOpaque(const Image& image) {
     return true;
 }
 
+// A copy at the picture's own size, neither turned nor mirrored: each pixel lands on
+// one output pixel, so the copy can be cut into parts that give the same pixels.
+bool unscaledUpright(const SDL_Rect& source, const SDL_FPoint p[4], const Shape& shape) {
+    Placement placement = placementFor(shape);
+    if (placement.angle != 0 || placement.flip != SDL_FLIP_NONE) return false;
+    SDL_Rect covered = roundedBounds(p);
+    return covered.w == source.w && covered.h == source.h;
+}
+
 // An opaque picture copied at its own size, unfaded, covers what is below exactly as
 // blending would: the plain copy gives the same pixels for a fraction of the work.
 bool plainCopy(Color4B modulate, const SDL_Rect& source, const SDL_FPoint p[4],
                const Shape& shape) {
-    Placement placement = placementFor(shape);
-    if (modulate.a != 255 || placement.angle != 0 || placement.flip != SDL_FLIP_NONE) return false;
-    SDL_Rect covered = roundedBounds(p);
-    return covered.w == source.w && covered.h == source.h;
+    return modulate.a == 255 && unscaledUpright(source, p, shape);
 }
+
+// Pieces of a picture are found when it is made; the bound keeps their copies few.
+constexpr std::size_t kMaxPieces = 96;
+// Turned copies keep this many scaled sources at most (a few hundred bytes each for
+// sparks of a few sizes); past it they all go and are made again as needed.
+constexpr std::size_t kMaxPrescaled = 512;
+// Smaller copies are cheaper blended whole than issued piece by piece.
+constexpr int kMinPiecedArea = 128 * 128;
 
 }  // namespace
 
@@ -208,6 +223,7 @@ void SdlRenderDevice::attach(SDL_Renderer* renderer, SDL_Surface* surface, SDL_W
 
 void SdlRenderDevice::detach() {
     dropBackdropCaches();
+    dropPrescaled();
     for (auto& [id, texture] : textures_) SDL_DestroyTexture(texture.handle);
     textures_.clear();
     clips_.clear();
@@ -311,7 +327,8 @@ TextureId SdlRenderDevice::createTexture(const Image& image) {
     if (!renderer_ || image.empty() || image.rgba.size() != expected) return 0;
     SDL_Texture* handle = makeTexture(image);
     if (!handle) return 0;
-    Texture texture{handle, image.width, image.height, allOpaque(image), {}};
+    Texture texture{handle, image.width, image.height, allOpaque(image), {}, {}};
+    if (!texture.opaque) texture.pieces = alphaCoverage(image, kMaxPieces);
     if (keepSources_) texture.source = image;
     textures_[++lastId_] = std::move(texture);
     return lastId_;
@@ -377,6 +394,7 @@ bool SdlRenderDevice::upload(SDL_Texture* texture, Uint32 format, const Image& i
 void SdlRenderDevice::destroyTexture(TextureId texture) {
     auto found = textures_.find(texture);
     if (found == textures_.end()) return;
+    dropPrescaled(texture);
     SDL_DestroyTexture(found->second.handle);
     textures_.erase(found);
 }
@@ -385,6 +403,7 @@ void SdlRenderDevice::beginFrame(Color4B clear) {
     calls_ = 0;
     clips_.clear();
     partial_ = false;
+    owedClear_.owed = false;
     if (!renderer_) return;
     updateOutputSize();
     SDL_RenderSetClipRect(renderer_, nullptr);
@@ -400,6 +419,7 @@ void SdlRenderDevice::beginPartialFrame() {
     calls_ = 0;
     clips_.clear();
     partial_ = true;
+    owedClear_.owed = false;
     regions_.clear();
     if (renderer_) updateOutputSize();
 }
@@ -414,15 +434,27 @@ void SdlRenderDevice::beginRegion(const Rect& designRect, Color4B clear) {
     clips_.assign(1, region);
     if (region.empty()) return;
     SDL_Rect rect{region.left, region.top, region.right - region.left, region.bottom - region.top};
-    SDL_RenderSetClipRect(renderer_, nullptr);
-    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(renderer_, clear.r, clear.g, clear.b, clear.a);
-    SDL_RenderFillRect(renderer_, &rect);
+    owedClear_ = {rect, clear, true};
     regions_.push_back(rect);
     applyClip();
 }
 
+// The clear of a region waits for its first draw: when that is a plain copy of an
+// opaque picture over the whole region (the scene's background), it would be
+// overwritten at once and is skipped.
+void SdlRenderDevice::payOwedClear() {
+    if (!owedClear_.owed) return;
+    owedClear_.owed = false;
+    const Color4B clear = owedClear_.color;
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer_, clear.r, clear.g, clear.b, clear.a);
+    SDL_RenderFillRect(renderer_, &owedClear_.rect);
+    applyClip();
+}
+
 void SdlRenderDevice::endRegion() {
+    payOwedClear();
     clips_.clear();
     applyClip();
 }
@@ -442,14 +474,29 @@ void SdlRenderDevice::drawTexturedQuad(TextureId id, const Rect& source, const V
     cornersToPixels(corners, p);
     Shape shape = classify(p);
     if (shape.degenerate) return;
+    bool overwrites = shape.rectangle && texture.opaque && plainCopy(modulate, src, p, shape) &&
+                      overwritesOwedClear(roundedBounds(p));
+    if (overwrites)
+        owedClear_.owed = false;
+    else
+        payOwedClear();
     if (shape.rectangle) {
         SDL_SetTextureColorMod(texture.handle, modulate.r, modulate.g, modulate.b);
         SDL_SetTextureAlphaMod(texture.handle, modulate.a);
+        if (unscaledUpright(src, p, shape) &&
+            copyInPieces(texture, src, roundedBounds(p), modulate)) {
+            ++calls_;
+            return;
+        }
         if (texture.opaque)
             SDL_SetTextureBlendMode(texture.handle, plainCopy(modulate, src, p, shape)
                                                         ? SDL_BLENDMODE_NONE
                                                         : SDL_BLENDMODE_BLEND);
-        if (copyRectangle(renderer_, texture.handle, src, p, shape)) ++calls_;
+        Placement placement = placementFor(shape);
+        if (copyTurnedPrescaled(id, src, destinationFor(shape, placement.angle, p), placement.angle,
+                                placement.flip, modulate) ||
+            copyRectangle(renderer_, texture.handle, src, p, shape))
+            ++calls_;
         return;
     }
     // A skewed quad: only triangles can draw it. The colour rides on the vertices.
@@ -463,8 +510,131 @@ void SdlRenderDevice::drawTexturedQuad(TextureId id, const Rect& source, const V
     ++calls_;
 }
 
+// A large, partly see-through picture copied at its own size onto covered: its clear pieces are
+// skipped (blending would leave those pixels as they are) and, unfaded, its opaque pieces are
+// copied plainly; pieces outside the clip are not issued at all. The blended pieces
+// go first, then the plain ones, so the blend mode changes at most twice.
+bool SdlRenderDevice::copyInPieces(const Texture& texture, const SDL_Rect& source,
+                                   const SDL_Rect& covered, Color4B modulate) {
+    if (texture.pieces.empty() || source.w * source.h < kMinPiecedArea) return false;
+    SDL_Rect clip = activeClip();
+    bool plainOpaque = modulate.a == 255;
+    for (bool plainPass : {false, true}) {
+        SDL_SetTextureBlendMode(texture.handle,
+                                plainPass ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+        for (const CoveragePiece& piece : texture.pieces) {
+            if ((piece.opaque && plainOpaque) != plainPass) continue;
+            SDL_Rect whole{piece.x, piece.y, piece.width, piece.height}, part, target;
+            if (!SDL_IntersectRect(&whole, &source, &part)) continue;
+            target = {covered.x + part.x - source.x, covered.y + part.y - source.y, part.w, part.h};
+            if (SDL_HasIntersection(&target, &clip))
+                SDL_RenderCopy(renderer_, texture.handle, &part, &target);
+        }
+    }
+    SDL_SetTextureBlendMode(texture.handle,
+                            SDL_BLENDMODE_BLEND);  // as every picture with alpha has
+    return true;
+}
+
+// SDL's software renderer turns a copy by first cutting and scaling the source into a
+// new picture of the destination's size (linear filtering, no blending, in ARGB), then
+// turning that. The scaled picture depends only on the source, its rectangle and the
+// size, so it is kept: the copy then turns the kept picture, which SDL takes as it is
+// (its own size, the whole of it, the same layout), and every pixel comes out the same.
+bool SdlRenderDevice::copyTurnedPrescaled(TextureId id, const SDL_Rect& source,
+                                          const SDL_FRect& dst, double angle, SDL_RendererFlip flip,
+                                          Color4B modulate) {
+    if (!surface_ || (angle == 0 && flip == SDL_FLIP_NONE)) return false;
+    SDL_Texture* scaled = prescaled(id, source, dst);
+    if (!scaled) return false;
+    SDL_SetTextureColorMod(scaled, modulate.r, modulate.g, modulate.b);
+    SDL_SetTextureAlphaMod(scaled, modulate.a);
+    SDL_RenderCopyExF(renderer_, scaled, nullptr, &dst, angle, nullptr, flip);
+    return true;
+}
+
+// Made the way SDL makes it for each turned copy: an unblended, unmodulated linear
+// stretch into an ARGB picture of the size SDL gives the destination (its truncated
+// width and height).
+SDL_Texture* SdlRenderDevice::prescaled(TextureId id, const SDL_Rect& source,
+                                        const SDL_FRect& dst) {
+    ScaledKey key{id,
+                  source.x,
+                  source.y,
+                  source.w,
+                  source.h,
+                  static_cast<int>(dst.w),
+                  static_cast<int>(dst.h)};
+    if (key.width <= 0 || key.height <= 0) return nullptr;
+    auto found = prescaled_.find(key);
+    if (found != prescaled_.end()) return found->second;
+    if (prescaled_.size() >= kMaxPrescaled) dropPrescaled();
+    SDL_Texture* scaled = makePrescaled(textures_.at(id).handle, source, key.width, key.height);
+    if (scaled) prescaled_.emplace(key, scaled);
+    return scaled;
+}
+
+SDL_Texture* SdlRenderDevice::makePrescaled(SDL_Texture* from, const SDL_Rect& source, int width,
+                                            int height) {
+    SDL_Texture* scaled = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
+                                            SDL_TEXTUREACCESS_TARGET, width, height);
+    if (!scaled) return nullptr;
+    SDL_Rect whole{0, 0, width, height};
+    // The source's settings are put back: should this fail, it is copied as it was asked.
+    Uint8 r = 255, g = 255, b = 255, a = 255;
+    SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
+    SDL_GetTextureColorMod(from, &r, &g, &b);
+    SDL_GetTextureAlphaMod(from, &a);
+    SDL_GetTextureBlendMode(from, &blend);
+    SDL_SetTextureColorMod(from, 255, 255, 255);
+    SDL_SetTextureAlphaMod(from, 255);
+    SDL_SetTextureBlendMode(from, SDL_BLENDMODE_NONE);
+    bool made = SDL_SetRenderTarget(renderer_, scaled) == 0 &&
+                SDL_RenderCopy(renderer_, from, &source, &whole) == 0;
+    SDL_SetRenderTarget(renderer_, nullptr);
+    SDL_SetTextureColorMod(from, r, g, b);
+    SDL_SetTextureAlphaMod(from, a);
+    SDL_SetTextureBlendMode(from, blend);
+    if (!made) {
+        SDL_DestroyTexture(scaled);
+        return nullptr;
+    }
+    SDL_SetTextureBlendMode(scaled, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(scaled, SDL_ScaleModeLinear);  // SDL turns linear copies smoothly
+    return scaled;
+}
+
+void SdlRenderDevice::dropPrescaled(TextureId id) {
+    for (auto it = prescaled_.begin(); it != prescaled_.end();) {
+        if (id != 0 && it->first.texture != id) {
+            ++it;
+            continue;
+        }
+        SDL_DestroyTexture(it->second);
+        it = prescaled_.erase(it);
+    }
+}
+
+// The output pixels SDL lets draws reach now: its clip, or the whole output.
+SDL_Rect SdlRenderDevice::activeClip() const {
+    SDL_Rect clip{0, 0, outputWidth_, outputHeight_};
+    if (SDL_RenderIsClipEnabled(renderer_)) SDL_RenderGetClipRect(renderer_, &clip);
+    return clip;
+}
+
+// A plain copy onto covered writes every pixel of the owed clear's rectangle.
+bool SdlRenderDevice::overwritesOwedClear(const SDL_Rect& covered) const {
+    if (!owedClear_.owed) return false;
+    SDL_Rect clip = activeClip(), inCopy, inClip;
+    return SDL_IntersectRect(&covered, &owedClear_.rect, &inCopy) &&
+           SDL_RectEquals(&inCopy, &owedClear_.rect) &&
+           SDL_IntersectRect(&clip, &owedClear_.rect, &inClip) &&
+           SDL_RectEquals(&inClip, &owedClear_.rect);
+}
+
 void SdlRenderDevice::drawSolidQuad(const Vec2 corners[4], Color4B color) {
     if (!renderer_ || clippedAway()) return;
+    payOwedClear();
     SDL_FPoint p[4];
     cornersToPixels(corners, p);
     if (!allFinite(p)) return;
@@ -531,6 +701,7 @@ void SdlRenderDevice::applyClip() {
 void SdlRenderDevice::endFrame() {
     lastCalls_ = calls_;
     if (!renderer_) return;
+    payOwedClear();
     clips_.clear();
     SDL_RenderSetClipRect(renderer_, nullptr);
     frameFinished_ = true;

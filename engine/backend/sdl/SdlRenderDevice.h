@@ -9,6 +9,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "backend/AlphaCoverage.h"
 #include "backend/Backend.h"
 #include "backend/Letterbox.h"
 
@@ -73,8 +74,23 @@ private:
         SDL_Texture* handle = nullptr;
         int width = 0;
         int height = 0;
-        bool opaque = false;  // every pixel's alpha is 255
-        Image source;         // kept where the renderer may lose the texture
+        bool opaque = false;                // every pixel's alpha is 255
+        Image source;                       // kept where the renderer may lose the texture
+        std::vector<CoveragePiece> pieces;  // of a picture with see-through parts
+    };
+    // A source rectangle of a texture scaled to width x height.
+    struct ScaledKey {
+        TextureId texture = 0;
+        int x = 0, y = 0, w = 0, h = 0, width = 0, height = 0;
+        bool operator==(const ScaledKey&) const = default;
+    };
+    struct ScaledKeyHash {
+        std::size_t operator()(const ScaledKey& k) const {
+            std::size_t h = k.texture;
+            for (int v : {k.x, k.y, k.w, k.h, k.width, k.height})
+                h = h * 1000003u ^ static_cast<std::size_t>(v);
+            return h;
+        }
     };
     struct PixelRect {
         int left = 0, top = 0, right = 0, bottom = 0;
@@ -87,6 +103,20 @@ private:
     PixelRect toPixelRect(const Rect& designRect) const;
     void applyClip();
     bool clippedAway() const { return !clips_.empty() && clips_.back().empty(); }
+    // False (nothing drawn) for pictures best copied whole.
+    bool copyInPieces(const Texture& texture, const SDL_Rect& source, const SDL_Rect& covered,
+                      Color4B modulate);
+    SDL_Rect activeClip() const;
+    void payOwedClear();
+    bool overwritesOwedClear(const SDL_Rect& covered) const;
+    // False (nothing drawn) for a copy neither turned nor mirrored, or off the software path.
+    bool copyTurnedPrescaled(TextureId id, const SDL_Rect& source, const SDL_FRect& dst,
+                             double angle, SDL_RendererFlip flip, Color4B modulate);
+    // Null when the size is empty or the picture could not be made.
+    SDL_Texture* prescaled(TextureId id, const SDL_Rect& source, const SDL_FRect& dst);
+    SDL_Texture* makePrescaled(SDL_Texture* from, const SDL_Rect& source, int width, int height);
+    // Those of texture id, or every one for 0.
+    void dropPrescaled(TextureId id = 0);
     void drawGeometry(SDL_Texture* texture, const SDL_FPoint p[4], const SDL_FPoint uv[4],
                       Color4B color);
     Uint32 textureFormat() const;
@@ -120,6 +150,7 @@ private:
     SDL_Texture* backdropTexture_ = nullptr;
     SDL_Surface* backdropSurface_ = nullptr;
     std::unordered_map<TextureId, Texture> textures_;
+    std::unordered_map<ScaledKey, SDL_Texture*, ScaledKeyHash> prescaled_;
     TextureId lastId_ = 0;
     std::vector<PixelRect> clips_;
     int calls_ = 0;
@@ -127,6 +158,11 @@ private:
     bool frameFinished_ = false;
     bool partial_ = false;
     std::vector<SDL_Rect> regions_;  // the output pixels a partial frame redrew
+    struct OwedClear {
+        SDL_Rect rect{};
+        Color4B color{0, 0, 0, 0};
+        bool owed = false;
+    } owedClear_;  // the clear of the region being drawn, until its first draw
 };
 
 }  // namespace eng::backend
