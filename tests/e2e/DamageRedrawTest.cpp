@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "PlayerInput.h"
 #include "TestDriver.h"
 #include "app/AppDelegate.h"
 #include "backend/Backend.h"
@@ -45,15 +46,6 @@ Difference compare(const Image& a, const Image& b) {
     return d;
 }
 
-void feed(testsupport::TestDriver& driver, AutoPlayer& player) {
-    using Type = eng::backend::InputEvent::Type;
-    eng::backend::InputEvent event;
-    while (player.nextEvent(event)) {
-        if (event.type == Type::TOUCH_BEGAN) driver.touchDown(event.point, event.touchId);
-        if (event.type == Type::TOUCH_ENDED) driver.touchUp(event.point, event.touchId);
-    }
-}
-
 // The frame on the output now, and the same frame drawn whole (which it leaves there).
 Difference damagedAgainstWhole() {
     Image damaged = eng::backend::Backend::get().render().readPixels();
@@ -81,7 +73,7 @@ TEST(DamageRedraw, AWholeGameOfTheBuiltInPlayerDrawsTheSamePixelsAsWholeFrames) 
     int drawn = 0, compared = 0, partial = 0;
     const float whole = director->getWinSize().width * director->getWinSize().height;
     for (int frame = 0; frame < kGameLimit && counter.gamesEnded() == 0; ++frame) {
-        feed(driver, player);
+        testsupport::feedPlayerTaps(driver, player);
         unsigned long before = driver.drawnFrames();
         driver.step();
         counter.observeRunningScene();

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "PlayerInput.h"
 #include "TestDriver.h"
 #include "app/AppDelegate.h"
 #include "core/Director.h"
@@ -26,15 +27,6 @@ struct ModeCase {
 };
 
 class AutoPlayerTest : public ::testing::TestWithParam<ModeCase> {};
-
-void feed(testsupport::TestDriver& driver, AutoPlayer& player) {
-    using Type = eng::backend::InputEvent::Type;
-    eng::backend::InputEvent event;
-    while (player.nextEvent(event)) {
-        if (event.type == Type::TOUCH_BEGAN) driver.touchDown(event.point, event.touchId);
-        if (event.type == Type::TOUCH_ENDED) driver.touchUp(event.point, event.touchId);
-    }
-}
 
 std::unique_ptr<eng::Application> makeApp() { return std::make_unique<AppDelegate>(); }
 
@@ -83,7 +75,7 @@ TEST_P(AutoPlayerTest, StartsAGameAndClearsRows) {
     ASSERT_TRUE(driver.launched());
     AutoPlayer player(GetParam().mode);
     for (int frame = 0; frame < GetParam().frames; ++frame) {
-        feed(driver, player);
+        testsupport::feedPlayerTaps(driver, player);
         driver.step();
     }
     GameData* data = GameData::getInstance();
@@ -155,7 +147,7 @@ TEST(PausingAutoPlayer, PausesOnTimeAndTheNextStartContinuesTheSavedBoard) {
         std::vector<int> opened, closed;  // frames the pause panel came and went
         bool shown = false;
         for (int frame = 0; frame < 60 * 30 && reports.count("saved pause") < 3; ++frame) {
-            feed(driver, player);
+            testsupport::feedPlayerTaps(driver, player);
             driver.step();
             const bool now = driver.findByName("pauseView") != nullptr;
             if (now != shown) (now ? opened : closed).push_back(frame);
@@ -184,7 +176,7 @@ TEST(PausingAutoPlayer, PausesOnTimeAndTheNextStartContinuesTheSavedBoard) {
         AutoPlayer player(careless(GAME_MODE_GROW, 3));
         GameBoard* board = nullptr;
         for (int frame = 0; frame < 600 && !board; ++frame) {
-            feed(driver, player);
+            testsupport::feedPlayerTaps(driver, player);
             driver.step();
             board = boardOnStage(driver);
             if (board && board->getGameState() != GAME_STATE_PLAYING) board = nullptr;
