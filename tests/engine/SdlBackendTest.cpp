@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "OffscreenStage.h"
+#include "TestDriver.h"
 #include "backend/Backend.h"
 #include "backend/sdl/SdlAudioDevice.h"
 #include "backend/sdl/SdlBackend.h"
@@ -79,11 +80,10 @@ Image quadrantImage() {
     return image;
 }
 
+// A fresh folder of this process's own: tests run side by side as separate processes,
+// and a shared name let one test delete the sounds another was playing.
 std::string tempDir(const std::string& name) {
-    fs::path dir = fs::path(::testing::TempDir()) / ("sdl-backend-" + name);
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    return dir.string();
+    return testsupport::makeTempDir("sdl-backend-" + name);
 }
 
 void writeFile(const std::string& path, const std::string& bytes) {
