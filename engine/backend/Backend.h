@@ -67,6 +67,10 @@ public:
     // Whether the output still holds the last finished frame when the next begins, so
     // that a frame may redraw only part of it (SDL's software surfaces do).
     virtual bool keepsFrame() const { return false; }
+    // Whether any draw, clipped to a rectangle, gives there exactly the pixels of the
+    // whole draw: true where each pixel is sampled on its own; SDL's renderer samples a
+    // stretched or turned copy from where its clipped part begins.
+    virtual bool cutsEveryDraw() const { return false; }
     // A frame that redraws part of a kept frame: beginPartialFrame, then for each
     // rectangle (design points) beginRegion, which clears it and clips the draws that
     // follow to it, those draws and endRegion; endFrame presents only the rectangles.

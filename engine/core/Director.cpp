@@ -217,7 +217,10 @@ void Director::drawFrame(backend::RenderDevice& device) {
         lastRedrawnArea_ = winSize_.width * winSize_.height;
         return;
     }
-    DamageRegion damage = DamageRegion::between(shown_, next_, area);
+    DamageRegion damage =
+        DamageRegion::between(shown_, next_, area,
+                              device.cutsEveryDraw() ? DamageRegion::Cuts::EVERY_DRAW
+                                                     : DamageRegion::Cuts::ONLY_CUTTABLE_DRAWS);
     device.beginPartialFrame();
     for (const Rect& rect : damage.rects()) {
         device.beginRegion(rect, clearColor_);

@@ -1,9 +1,8 @@
 #include "scene/DamageRegion.h"
 
+#include <algorithm>
 #include <cmath>
-#include <deque>
 #include <limits>
-#include <unordered_map>
 
 namespace eng {
 
@@ -21,12 +20,6 @@ Rect snappedOut(const Rect& r) {
     return Rect(left, bottom, std::ceil(r.getMaxX()) - left, std::ceil(r.getMaxY()) - bottom);
 }
 
-struct CommandHash {
-    std::size_t operator()(const DrawCommand* c) const { return c->hash(); }
-};
-struct CommandSame {
-    bool operator()(const DrawCommand* a, const DrawCommand* b) const { return a->sameAs(*b); }
-};
 }  // namespace
 
 DamageRegion DamageRegion::whole(const Rect& area) {
@@ -35,37 +28,57 @@ DamageRegion DamageRegion::whole(const Rect& area) {
     return region;
 }
 
+namespace {
+// An old frame's draw waiting for its match, found by hash.
+struct OldDraw {
+    std::size_t hash = 0;
+    std::size_t index = 0;
+    bool matched = false;
+    bool kept = false;
+};
+}  // namespace
+
 // Each new draw is matched with the earliest unmatched same draw of the old frame.
 // A match is kept only while the old positions of kept draws keep rising, so the
 // kept draws are drawn in the same order in both frames; everything else damages.
+// The old draws sit in one sorted list kept from call to call: a frame allocates nothing.
 DamageRegion DamageRegion::between(const DisplayList& before, const DisplayList& after,
-                                   const Rect& area) {
+                                   const Rect& area, Cuts cuts) {
     DamageRegion region(area);
     const std::vector<DrawCommand>& old = before.commands();
-    std::unordered_map<const DrawCommand*, std::deque<std::size_t>, CommandHash, CommandSame>
-        unmatched;
-    for (std::size_t i = 0; i < old.size(); ++i) unmatched[&old[i]].push_back(i);
-    std::vector<bool> kept(old.size(), false);
+    thread_local std::vector<OldDraw> waiting;
+    waiting.resize(old.size());
+    for (std::size_t i = 0; i < old.size(); ++i) waiting[i] = {old[i].hash(), i, false, false};
+    std::sort(waiting.begin(), waiting.end(), [](const OldDraw& a, const OldDraw& b) {
+        return a.hash != b.hash ? a.hash < b.hash : a.index < b.index;
+    });
+    // Where each old draw's entry went, for the pass over the old frame below.
+    thread_local std::vector<std::size_t> entryOf;
+    entryOf.resize(old.size());
+    for (std::size_t e = 0; e < waiting.size(); ++e) entryOf[waiting[e].index] = e;
     std::size_t lastKept = 0;
     bool anyKept = false;
     for (const DrawCommand& command : after.commands()) {
-        auto found = unmatched.find(&command);
+        std::size_t hash = command.hash();
+        auto e = std::lower_bound(waiting.begin(), waiting.end(), hash,
+                                  [](const OldDraw& d, std::size_t h) { return d.hash < h; });
+        for (; e != waiting.end() && e->hash == hash; ++e)
+            if (!e->matched && old[e->index].sameAs(command)) break;
         bool keep = false;
-        if (found != unmatched.end() && !found->second.empty()) {
-            std::size_t i = found->second.front();
-            found->second.pop_front();
-            keep = !anyKept || i > lastKept;
+        if (e != waiting.end() && e->hash == hash) {
+            e->matched = true;
+            keep = !anyKept || e->index > lastKept;
             if (keep) {
-                kept[i] = true;
-                lastKept = i;
+                e->kept = true;
+                lastKept = e->index;
                 anyKept = true;
             }
         }
         if (!keep) region.add(command.bounds);
     }
     for (std::size_t i = 0; i < old.size(); ++i)
-        if (!kept[i]) region.add(old[i].bounds);
-    region.takeInUncuttable(after);
+        if (!waiting[entryOf[i]].kept) region.add(old[i].bounds);
+    if (cuts == Cuts::ONLY_CUTTABLE_DRAWS) region.takeInUncuttable(after);
     return region;
 }
 

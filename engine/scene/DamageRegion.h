@@ -23,9 +23,12 @@ public:
 
     // The whole area.
     static DamageRegion whole(const Rect& area);
+    // Which draws a region's edge may cut: only those marked cuttable (the rest are
+    // taken in whole), or every draw, on a device that samples each pixel on its own.
+    enum class Cuts { ONLY_CUTTABLE_DRAWS, EVERY_DRAW };
     // What changed from before to after, within area.
     static DamageRegion between(const DisplayList& before, const DisplayList& after,
-                                const Rect& area);
+                                const Rect& area, Cuts cuts = Cuts::ONLY_CUTTABLE_DRAWS);
 
     // Adds rect (grown by the margin, cut to the area, snapped out to whole points).
     void add(const Rect& rect);

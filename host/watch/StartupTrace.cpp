@@ -48,47 +48,51 @@ private:
     std::chrono::steady_clock::time_point start_;
 };
 
+// The machine's device is asked for at each call: which one draws is settled when
+// the host opens.
 class TimedRender : public eng::backend::RenderDevice {
 public:
-    TimedRender(RenderDevice& inner, StartupTrace& trace) : inner_(inner), trace_(trace) {}
-    void setDesignSize(eng::Size designSize) override { inner_.setDesignSize(designSize); }
-    void setBackdrop(const eng::backend::Image& picture) override { inner_.setBackdrop(picture); }
-    void setMarginVeil(eng::Color4B veil) override { inner_.setMarginVeil(veil); }
-    bool hasMargins() override { return inner_.hasMargins(); }
+    TimedRender(Backend& machine, StartupTrace& trace) : machine_(machine), trace_(trace) {}
+    void setDesignSize(eng::Size designSize) override { inner().setDesignSize(designSize); }
+    void setBackdrop(const eng::backend::Image& picture) override { inner().setBackdrop(picture); }
+    void setMarginVeil(eng::Color4B veil) override { inner().setMarginVeil(veil); }
+    bool hasMargins() override { return inner().hasMargins(); }
     eng::backend::TextureId createTexture(const eng::backend::Image& image) override {
         Timed timed(trace_, Phase::TEXTURE_UPLOAD);
-        return inner_.createTexture(image);
+        return inner().createTexture(image);
     }
     void destroyTexture(eng::backend::TextureId texture) override {
-        inner_.destroyTexture(texture);
+        inner().destroyTexture(texture);
     }
     void beginFrame(eng::Color4B clear) override {
         Timed timed(trace_, Phase::FIRST_DRAW);
-        inner_.beginFrame(clear);
+        inner().beginFrame(clear);
     }
     void drawTexturedQuad(eng::backend::TextureId texture, const eng::Rect& source,
                           const eng::Vec2 corners[4], eng::Color4B modulate) override {
         Timed timed(trace_, Phase::FIRST_DRAW);
-        inner_.drawTexturedQuad(texture, source, corners, modulate);
+        inner().drawTexturedQuad(texture, source, corners, modulate);
     }
     void drawSolidQuad(const eng::Vec2 corners[4], eng::Color4B color) override {
         Timed timed(trace_, Phase::FIRST_DRAW);
-        inner_.drawSolidQuad(corners, color);
+        inner().drawSolidQuad(corners, color);
     }
-    void pushClip(const eng::Rect& designRect) override { inner_.pushClip(designRect); }
-    void popClip() override { inner_.popClip(); }
+    void pushClip(const eng::Rect& designRect) override { inner().pushClip(designRect); }
+    void popClip() override { inner().popClip(); }
     void endFrame() override {
         {
             Timed timed(trace_, Phase::FIRST_DRAW);
-            inner_.endFrame();
+            inner().endFrame();
         }
         trace_.frameEnded();
     }
-    eng::backend::Image readPixels() override { return inner_.readPixels(); }
-    int drawCallsLastFrame() const override { return inner_.drawCallsLastFrame(); }
+    eng::backend::Image readPixels() override { return inner().readPixels(); }
+    int drawCallsLastFrame() const override { return inner().drawCallsLastFrame(); }
 
 private:
-    RenderDevice& inner_;
+    RenderDevice& inner() const { return machine_.render(); }
+
+    Backend& machine_;
     StartupTrace& trace_;
 };
 
@@ -159,9 +163,8 @@ private:
 
 class TimedHost : public eng::backend::Host {
 public:
-    TimedHost(Host& inner, eng::backend::RenderDevice& innerRender,
-              eng::backend::RenderDevice& timedRender, StartupTrace& trace)
-        : inner_(inner), innerRender_(innerRender), timedRender_(timedRender), trace_(trace) {}
+    TimedHost(Backend& machine, eng::backend::RenderDevice& timedRender, StartupTrace& trace)
+        : inner_(machine.host()), machine_(machine), timedRender_(timedRender), trace_(trace) {}
     bool open(const eng::backend::WindowOptions& options, std::string& error) override {
         Timed timed(trace_, Phase::WINDOW);
         return inner_.open(options, error);
@@ -170,7 +173,7 @@ public:
     bool pollEvent(eng::backend::InputEvent& event) override {
         bool polled = inner_.pollEvent(event);
         // The host asks its own device for a repaint; the director asks the timed one.
-        if (innerRender_.takeRepaintRequest()) timedRender_.requestRepaint();
+        if (machine_.render().takeRepaintRequest()) timedRender_.requestRepaint();
         return polled;
     }
     double nowSeconds() override { return inner_.nowSeconds(); }
@@ -182,7 +185,7 @@ public:
 
 private:
     Host& inner_;
-    eng::backend::RenderDevice& innerRender_;
+    Backend& machine_;
     eng::backend::RenderDevice& timedRender_;
     StartupTrace& trace_;
 };
@@ -192,11 +195,11 @@ class TimedBackend : public Backend {
 public:
     TimedBackend(std::unique_ptr<Backend> inner, StartupTrace& trace)
         : inner_(std::move(inner)),
-          render_(inner_->render(), trace),
+          render_(*inner_, trace),
           images_(inner_->images(), trace),
           text_(inner_->text(), trace),
           audio_(inner_->audio(), trace),
-          host_(inner_->host(), inner_->render(), render_, trace) {}
+          host_(*inner_, render_, trace) {}
     eng::backend::RenderDevice& render() override { return render_; }
     eng::backend::ImageCodec& images() override { return images_; }
     eng::backend::TextRasterizer& text() override { return text_; }

@@ -1,6 +1,7 @@
 #include "backend/sdl/SdlBackend.h"
 
 #include "backend/MachineBackend.h"
+#include "backend/raster/RasterRenderDevice.h"
 #include "backend/sdl/SdlAudioDevice.h"
 #include "backend/sdl/SdlHost.h"
 #include "backend/sdl/SdlImageCodec.h"
@@ -11,14 +12,16 @@ namespace eng::backend {
 
 SdlBackend::SdlBackend()
     : render_(std::make_unique<SdlRenderDevice>()),
+      raster_(std::make_unique<raster::RasterRenderDevice>()),
       images_(std::make_unique<SdlImageCodec>()),
       text_(std::make_unique<SdlTextRasterizer>()),
       audio_(std::make_unique<SdlAudioDevice>()),
-      host_(std::make_unique<SdlHost>(*render_, *images_, *text_, *audio_)) {}
+      host_(std::make_unique<SdlHost>(*render_, *raster_, *images_, *text_, *audio_)) {}
 
 SdlBackend::~SdlBackend() { host_->close(); }
 
-RenderDevice& SdlBackend::render() { return *render_; }
+// Asked each time: which device draws is settled when the host opens.
+RenderDevice& SdlBackend::render() { return host_->drawing(); }
 ImageCodec& SdlBackend::images() { return *images_; }
 TextRasterizer& SdlBackend::text() { return *text_; }
 AudioDevice& SdlBackend::audio() { return *audio_; }

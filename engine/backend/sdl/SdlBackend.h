@@ -12,6 +12,9 @@ class SdlHost;
 class SdlImageCodec;
 class SdlRenderDevice;
 class SdlTextRasterizer;
+namespace raster {
+class RasterRenderDevice;
+}
 
 class SdlBackend : public Backend {
 public:
@@ -29,6 +32,7 @@ public:
 
 private:
     std::unique_ptr<SdlRenderDevice> render_;
+    std::unique_ptr<raster::RasterRenderDevice> raster_;
     std::unique_ptr<SdlImageCodec> images_;
     std::unique_ptr<SdlTextRasterizer> text_;
     std::unique_ptr<SdlAudioDevice> audio_;

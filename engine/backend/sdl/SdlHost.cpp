@@ -7,11 +7,13 @@
 #include <cstring>
 #include <iostream>
 
+#include "backend/raster/RasterRenderDevice.h"
 #include "backend/sdl/RendererProbe.h"
 #include "backend/sdl/SdlAudioDevice.h"
 #include "backend/sdl/SdlImageCodec.h"
 #include "backend/sdl/SdlRenderDevice.h"
 #include "backend/sdl/SdlTextRasterizer.h"
+#include "backend/sdl/SdlWindowCanvas.h"
 
 namespace eng::backend {
 
@@ -90,9 +92,14 @@ constexpr double kProbeTimeoutSeconds = 5.0;
 
 }  // namespace
 
-SdlHost::SdlHost(SdlRenderDevice& render, SdlImageCodec& images, SdlTextRasterizer& text,
-                 SdlAudioDevice& audio)
-    : render_(render), images_(images), text_(text), audio_(audio) {}
+SdlHost::SdlHost(SdlRenderDevice& render, raster::RasterRenderDevice& raster, SdlImageCodec& images,
+                 SdlTextRasterizer& text, SdlAudioDevice& audio)
+    : render_(render), raster_(raster), images_(images), text_(text), audio_(audio) {}
+
+RenderDevice& SdlHost::drawing() {
+    if (canvas_) return raster_;
+    return render_;
+}
 
 SdlHost::~SdlHost() { close(); }
 
@@ -109,8 +116,11 @@ bool SdlHost::open(const WindowOptions& options, std::string& error) {
         return false;
     }
     Size design = options.designSize;
-    render_.attach(renderer_, surface_, window_);
-    render_.setDesignSize(design);
+    if (canvas_)
+        raster_.attach(canvas_.get());
+    else
+        render_.attach(renderer_, surface_, window_);
+    drawing().setDesignSize(design);
     events_ = EventContext{};
     events_.designSize = design;
     return true;
@@ -225,7 +235,7 @@ void SdlHost::toggleFullscreen() {
         rememberWindowed();
         SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
     }
-    render_.requestRepaint();
+    drawing().requestRepaint();
 }
 
 void SdlHost::saveWindowState() {
@@ -263,6 +273,10 @@ bool SdlHost::openSoftwareTarget(const WindowOptions& options) {
     const char* driver = SDL_GetCurrentVideoDriver();
     if (driver && std::strcmp(driver, "x11") == 0)
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    if (SdlWindowCanvas::suits(window_)) {
+        canvas_ = std::make_unique<SdlWindowCanvas>(window_);
+        return true;
+    }
     SDL_Surface* shown = SDL_GetWindowSurface(window_);
     if (!shown) return false;
     // In the window's own format, so presenting is one plain stretch.
@@ -278,6 +292,8 @@ void SdlHost::closeDisplay() {
     saveWindowState();
     windowStatePath_.clear();
     render_.detach();
+    raster_.detach();
+    canvas_.reset();
     if (renderer_) SDL_DestroyRenderer(renderer_);
     if (window_) SDL_DestroyWindow(window_);
     if (surface_) SDL_FreeSurface(surface_);
@@ -335,7 +351,7 @@ void SdlHost::noteLostOutput(const SDL_Event& event) {
         std::fprintf(stderr,
                      "render: some pictures could not be made again after a device reset\n");
     }
-    if (lost) render_.requestRepaint();
+    if (lost) drawing().requestRepaint();
 }
 
 bool SdlHost::pollEvent(InputEvent& event) {

@@ -5,6 +5,7 @@
 
 #include <SDL.h>
 
+#include <memory>
 #include <unordered_map>
 
 #include "backend/Backend.h"
@@ -19,12 +20,16 @@ class SdlAudioDevice;
 class SdlImageCodec;
 class SdlRenderDevice;
 class SdlTextRasterizer;
+class SdlWindowCanvas;
+namespace raster {
+class RasterRenderDevice;
+}
 
 class SdlHost : public Host {
 public:
     // The services are not owned and must outlive the host.
-    SdlHost(SdlRenderDevice& render, SdlImageCodec& images, SdlTextRasterizer& text,
-            SdlAudioDevice& audio);
+    SdlHost(SdlRenderDevice& render, raster::RasterRenderDevice& raster, SdlImageCodec& images,
+            SdlTextRasterizer& text, SdlAudioDevice& audio);
     ~SdlHost() override;
     SdlHost(const SdlHost&) = delete;
     SdlHost& operator=(const SdlHost&) = delete;
@@ -47,14 +52,19 @@ public:
     // A native message box over the window; yes at once offscreen.
     bool askYesNo(const std::string& title, const std::string& question) override;
 
+    // The device that draws on what is open: SDL's renderer (offscreen, on a GPU, and
+    // before anything opens), or our own software drawing on a window's surface.
+    RenderDevice& drawing();
+
 private:
     bool openOffscreen(const WindowOptions& options, std::string& error);
     bool openWindow(const WindowOptions& options, std::string& error);
     // The GPU's renderer; null when there is none, when its GL draws on the CPU (the
     // probe's answer) or when software was asked for (then openSoftwareTarget).
     SDL_Renderer* createAcceleratedRenderer(RendererChoice choice, RendererProbe& probe);
-    // SDL's software renderer on a design-sized surface, stretched into the window
-    // each frame: the offscreen path, scaled once. False when it cannot be made.
+    // Our own software drawing on the window's surface, at the window's size; where
+    // that surface has another layout, SDL's software renderer on a design-sized
+    // surface, stretched into the window each frame. False when neither can be made.
     bool openSoftwareTarget(const WindowOptions& options);
     void closeDisplay();
     // Where and how large the window opens: the state file's, else the default
@@ -72,6 +82,8 @@ private:
     void noteLostOutput(const SDL_Event& event);
 
     SdlRenderDevice& render_;
+    raster::RasterRenderDevice& raster_;
+    std::unique_ptr<SdlWindowCanvas> canvas_;  // while raster_ draws on the window
     SdlImageCodec& images_;
     SdlTextRasterizer& text_;
     SdlAudioDevice& audio_;

@@ -1,0 +1,37 @@
+#pragma once
+// A picture kept for drawing in software: premultiplied packed pixels, rows top to
+// bottom, and whether every pixel is opaque (such copies need no blending).
+
+#include <vector>
+
+#include "backend/Backend.h"
+#include "backend/raster/PackedPixel.h"
+
+namespace eng::backend::raster {
+
+struct Picture {
+    int width = 0;
+    int height = 0;
+    std::vector<Pixel> pixels;
+    bool opaque = false;
+
+    bool empty() const { return width <= 0 || height <= 0; }
+    const Pixel* row(int y) const { return pixels.data() + static_cast<std::size_t>(y) * width; }
+    std::size_t bytes() const { return pixels.size() * sizeof(Pixel); }
+
+    // Empty for an empty image or one whose pixels do not match its size.
+    static Picture fromImage(const Image& image);
+};
+
+// A whole-pixel rectangle of a picture.
+struct PictureArea {
+    int x = 0, y = 0, width = 0, height = 0;
+    bool operator==(const PictureArea&) const = default;
+};
+
+// area of picture resampled to width x height: each new pixel the average of the
+// source pixels it covers (a box filter) when shrinking, a bilinear sample when
+// growing, so text stays crisp and even at any window size. Empty when either is empty.
+Picture resampled(const Picture& picture, const PictureArea& area, int width, int height);
+
+}  // namespace eng::backend::raster

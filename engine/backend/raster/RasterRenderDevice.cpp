@@ -1,0 +1,291 @@
+#include "backend/raster/RasterRenderDevice.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "backend/BackdropImage.h"
+
+namespace eng::backend::raster {
+
+namespace {
+
+// Corners this close (in output pixels) count as lined up: float error in the
+// transforms of a full-screen quad is far below it, a visible turn far above.
+constexpr float kPixelTolerance = 0.01f;
+
+bool near(float a, float b) { return std::fabs(a - b) <= kPixelTolerance; }
+
+bool allFinite(const PixelPoint p[4]) {
+    for (int i = 0; i < 4; ++i)
+        if (!std::isfinite(p[i].x) || !std::isfinite(p[i].y)) return false;
+    return true;
+}
+
+// p: bottom-left, bottom-right, top-right, top-left. Upright: the sides run along
+// the output's axes (mirrored or not).
+bool isUpright(const PixelPoint p[4]) {
+    return near(p[3].y, p[2].y) && near(p[0].y, p[1].y) && near(p[3].x, p[0].x) &&
+           near(p[2].x, p[1].x);
+}
+
+// Edges snapped to whole pixels, so quads that share an edge share it exactly.
+PixelRect roundedBounds(const PixelPoint p[4]) {
+    float minX = p[0].x, maxX = p[0].x, minY = p[0].y, maxY = p[0].y;
+    for (int i = 1; i < 4; ++i) {
+        minX = std::min(minX, p[i].x);
+        maxX = std::max(maxX, p[i].x);
+        minY = std::min(minY, p[i].y);
+        maxY = std::max(maxY, p[i].y);
+    }
+    auto whole = [](float v) { return static_cast<int>(std::lround(std::clamp(v, -1e8f, 1e8f))); };
+    return {whole(minX), whole(minY), whole(maxX), whole(maxY)};
+}
+
+bool isWhole(float v) { return std::fabs(v - std::round(v)) <= 0.001f; }
+
+// The whole-pixel area a source rectangle names, or an empty one when it does not
+// lie on whole pixels inside the picture.
+PictureArea wholeArea(const TexturedSource& s) {
+    if (!isWhole(s.x) || !isWhole(s.y) || !isWhole(s.width) || !isWhole(s.height)) return {};
+    PictureArea area{static_cast<int>(std::lround(s.x)), static_cast<int>(std::lround(s.y)),
+                     static_cast<int>(std::lround(s.width)),
+                     static_cast<int>(std::lround(s.height))};
+    const Picture& p = *s.picture;
+    bool inside = area.x >= 0 && area.y >= 0 && area.width > 0 && area.height > 0 &&
+                  area.x + area.width <= p.width && area.y + area.height <= p.height;
+    return inside ? area : PictureArea{};
+}
+
+// veil blended over every pixel of image.
+void laidOver(Image& image, Color4B veil) {
+    if (veil.a == 0) return;
+    for (std::size_t i = 0; i < image.rgba.size(); i += 4) {
+        const std::uint8_t over[3] = {veil.r, veil.g, veil.b};
+        for (std::size_t c = 0; c < 3; ++c)
+            image.rgba[i + c] = static_cast<std::uint8_t>(
+                (over[c] * veil.a + image.rgba[i + c] * (255 - veil.a)) / 255);
+    }
+}
+
+}  // namespace
+
+void RasterRenderDevice::attach(RasterOutput* output) {
+    detach();
+    output_ = output;
+    // Nothing of an earlier frame is on this output.
+    requestRepaint();
+}
+
+void RasterRenderDevice::detach() {
+    pictures_.clear();
+    copies_.clear();
+    backdropCover_ = Picture{};
+    clips_.clear();
+    regions_.clear();
+    output_ = nullptr;
+    target_ = PixelTarget{};
+    frameFinished_ = false;
+}
+
+void RasterRenderDevice::setDesignSize(Size designSize) {
+    if (designSize.width > 0 && designSize.height > 0) designSize_ = designSize;
+}
+
+void RasterRenderDevice::setBackdrop(const Image& picture) {
+    backdrop_ = picture;
+    backdropCover_ = Picture{};
+    requestRepaint();
+}
+
+void RasterRenderDevice::setMarginVeil(Color4B veil) {
+    if (veil == veil_) return;
+    veil_ = veil;
+    requestRepaint();
+}
+
+bool RasterRenderDevice::hasMargins() {
+    if (!output_) return false;
+    PixelTarget now = output_->pixels();
+    return Letterbox::fit(designSize_, now.width, now.height).hasMargins();
+}
+
+TextureId RasterRenderDevice::createTexture(const Image& image) {
+    if (!output_) return 0;
+    Picture picture = Picture::fromImage(image);
+    if (picture.empty()) return 0;
+    pictures_[++lastId_] = std::move(picture);
+    return lastId_;
+}
+
+void RasterRenderDevice::destroyTexture(TextureId texture) {
+    if (pictures_.erase(texture) > 0) copies_.drop(texture);
+}
+
+void RasterRenderDevice::startFrame() {
+    calls_ = 0;
+    clips_.clear();
+    regions_.clear();
+    target_ = output_ ? output_->pixels() : PixelTarget{};
+    box_ = Letterbox::fit(designSize_, target_.width, target_.height);
+}
+
+void RasterRenderDevice::beginFrame(Color4B clear) {
+    startFrame();
+    partial_ = false;
+    if (target_.empty()) return;
+    PixelRect whole{0, 0, target_.width, target_.height};
+    // A clear replaces, whatever its alpha (the output has none).
+    Painter(target_, whole).fill(whole, Color4B(clear.r, clear.g, clear.b, 255));
+    if (box_.hasMargins()) drawBackdrop();
+}
+
+void RasterRenderDevice::beginPartialFrame() {
+    startFrame();
+    partial_ = true;
+}
+
+void RasterRenderDevice::beginRegion(const Rect& designRect, Color4B clear) {
+    if (!partial_ || target_.empty()) return;
+    PixelRect region =
+        toPixelRect(designRect).intersected({0, 0, target_.width, target_.height});
+    clips_.assign(1, region);
+    if (region.empty()) return;
+    regions_.push_back(region);
+    Painter(target_, region).fill(region, Color4B(clear.r, clear.g, clear.b, 255));
+}
+
+void RasterRenderDevice::endRegion() { clips_.clear(); }
+
+const Picture* RasterRenderDevice::backdropPicture() {
+    if (backdrop_.empty()) return nullptr;
+    if (backdropCover_.width == target_.width && backdropCover_.height == target_.height &&
+        coverVeil_ == veil_)
+        return &backdropCover_;
+    Image cover = coverScaled(backdrop_, target_.width, target_.height);
+    laidOver(cover, veil_);
+    backdropCover_ = Picture::fromImage(cover);
+    coverVeil_ = veil_;
+    return backdropCover_.empty() ? nullptr : &backdropCover_;
+}
+
+void RasterRenderDevice::drawBackdrop() {
+    const Picture* cover = backdropPicture();
+    for (const OutputRect& band : box_.margins()) {
+        PixelRect rect{band.left, band.top, band.left + band.width, band.top + band.height};
+        if (rect.empty()) continue;
+        Painter painter(target_, rect);
+        if (cover)
+            painter.copy(*cover, {0, 0, cover->width, cover->height}, 0, 0, Tint{});
+        else
+            painter.fill(rect, veil_);
+    }
+}
+
+PixelPoint RasterRenderDevice::toPixels(Vec2 design) const {
+    PixelPoint p;
+    box_.toOutput(design, p.x, p.y);
+    return p;
+}
+
+PixelRect RasterRenderDevice::toPixelRect(const Rect& designRect) const {
+    PixelPoint topLeft = toPixels({designRect.getMinX(), designRect.getMaxY()});
+    PixelPoint bottomRight = toPixels({designRect.getMaxX(), designRect.getMinY()});
+    return {static_cast<int>(std::lround(topLeft.x)), static_cast<int>(std::lround(topLeft.y)),
+            static_cast<int>(std::lround(bottomRight.x)),
+            static_cast<int>(std::lround(bottomRight.y))};
+}
+
+// The innermost clip; otherwise the design area, so nothing of the scene reaches
+// the margins.
+PixelRect RasterRenderDevice::activeClip() const {
+    if (!clips_.empty()) return clips_.back();
+    return {box_.left, box_.top, box_.left + box_.width, box_.top + box_.height};
+}
+
+void RasterRenderDevice::pushClip(const Rect& designRect) {
+    clips_.push_back(toPixelRect(designRect).intersected(activeClip()));
+}
+
+void RasterRenderDevice::popClip() {
+    if (!clips_.empty()) clips_.pop_back();
+}
+
+void RasterRenderDevice::drawTexturedQuad(TextureId id, const Rect& source, const Vec2 corners[4],
+                                          Color4B modulate) {
+    if (target_.empty() || modulate.a == 0) return;
+    auto found = pictures_.find(id);
+    if (found == pictures_.end()) return;
+    const Picture& picture = found->second;
+    TexturedSource from{&picture, source.getMinX(), source.getMinY(), source.size.width,
+                        source.size.height, Tint::of(modulate)};
+    if (!(from.width > 0) || !(from.height > 0)) return;
+    PixelPoint p[4];
+    for (int i = 0; i < 4; ++i) p[i] = toPixels(corners[i]);
+    if (!allFinite(p)) return;
+    PixelRect clip = activeClip();
+    if (clip.empty()) return;
+    ++calls_;
+    if (!isUpright(p)) {
+        Painter(target_, clip).mapQuad(from, p);
+        return;
+    }
+    PixelRect rect = roundedBounds(p);
+    if (rect.empty()) return;  // thinner than a pixel: nothing to see
+    drawUpright(id, picture, from, rect, p[2].x < p[3].x, p[0].y < p[3].y);
+}
+
+// At the picture's own size each pixel lands on one output pixel; at the design's
+// size here it is copied from a kept resampled copy; any other size (a sprite in
+// the middle of growing) samples the source.
+void RasterRenderDevice::drawUpright(TextureId id, const Picture& picture,
+                                     const TexturedSource& source, const PixelRect& rect,
+                                     bool mirrorX, bool mirrorY) {
+    Painter painter(target_, activeClip());
+    PictureArea area = wholeArea(source);
+    if (area.width > 0 && rect.width() == area.width && rect.height() == area.height) {
+        painter.copy(picture, area, rect.left, rect.top, source.tint, mirrorX, mirrorY);
+        return;
+    }
+    bool designSize = std::fabs(rect.width() - area.width * box_.scaleX()) <= 1.0f &&
+                      std::fabs(rect.height() - area.height * box_.scaleY()) <= 1.0f;
+    const Picture* copy = area.width > 0 && designSize
+                              ? copies_.find(id, picture, area, rect.width(), rect.height())
+                              : nullptr;
+    if (copy) {
+        painter.copy(*copy, {0, 0, copy->width, copy->height}, rect.left, rect.top, source.tint,
+                     mirrorX, mirrorY);
+        return;
+    }
+    painter.stretch(source, rect, mirrorX, mirrorY);
+}
+
+void RasterRenderDevice::drawSolidQuad(const Vec2 corners[4], Color4B color) {
+    if (target_.empty() || color.a == 0) return;
+    PixelPoint p[4];
+    for (int i = 0; i < 4; ++i) p[i] = toPixels(corners[i]);
+    if (!allFinite(p)) return;
+    PixelRect clip = activeClip();
+    if (clip.empty()) return;
+    ++calls_;
+    Painter painter(target_, clip);
+    if (isUpright(p))
+        painter.fill(roundedBounds(p), color);
+    else
+        painter.fillQuad(p, color);
+}
+
+void RasterRenderDevice::endFrame() {
+    lastCalls_ = calls_;
+    clips_.clear();
+    copies_.nextFrame();
+    if (!output_ || target_.empty()) return;
+    frameFinished_ = true;
+    output_->show(partial_ ? &regions_ : nullptr);
+}
+
+Image RasterRenderDevice::readPixels() {
+    if (!output_ || !frameFinished_) return {};
+    return readImage(output_->pixels());
+}
+
+}  // namespace eng::backend::raster

@@ -1,0 +1,56 @@
+#pragma once
+// Pictures kept resampled to the size they are drawn at. Most sprites are drawn at
+// the design's own size, which on this output is one size frame after frame: each is
+// resampled once, and every draw of it is then a plain copy. The copies asked for
+// longest ago make room for new ones; one made again has the same pixels.
+
+#include <cstddef>
+#include <cstdint>
+#include <unordered_map>
+
+#include "backend/raster/Picture.h"
+
+namespace eng::backend::raster {
+
+class ScaledCopies {
+public:
+    explicit ScaledCopies(std::size_t byteBudget) : budget_(byteBudget) {}
+
+    // area of picture (known by id) at width x height, made when first asked for;
+    // null for a copy too large to keep (the caller then samples the source itself).
+    const Picture* find(std::uint32_t id, const Picture& picture, const PictureArea& area,
+                        int width, int height);
+    // Called once a frame: the age of a copy is counted in frames.
+    void nextFrame() { ++frame_; }
+    void drop(std::uint32_t id);
+    void clear();
+    std::size_t bytes() const { return bytes_; }
+
+private:
+    struct Key {
+        std::uint32_t id = 0;
+        PictureArea area;
+        int width = 0, height = 0;
+        bool operator==(const Key&) const = default;
+    };
+    struct KeyHash {
+        std::size_t operator()(const Key& k) const {
+            std::size_t h = k.id;
+            for (int v : {k.area.x, k.area.y, k.area.width, k.area.height, k.width, k.height})
+                h = h * 1000003u ^ static_cast<std::size_t>(v);
+            return h;
+        }
+    };
+    struct Entry {
+        Picture copy;
+        std::uint64_t lastAsked = 0;
+    };
+    void makeRoom(std::size_t needed);
+
+    std::size_t budget_;
+    std::size_t bytes_ = 0;
+    std::uint64_t frame_ = 1;
+    std::unordered_map<Key, Entry, KeyHash> entries_;
+};
+
+}  // namespace eng::backend::raster
