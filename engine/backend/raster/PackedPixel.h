@@ -50,20 +50,18 @@ constexpr Pixel over(Pixel src, Pixel dst) {
 }
 
 // A colour modulation (a sprite's tint and opacity) as factors for a premultiplied
-// pixel: each colour channel is multiplied by its tint and the opacity, alpha by the
-// opacity alone, in 16-bit fixed point. No colour factor exceeds the alpha factor,
+// pixel, 0 to 256 each: every colour channel is multiplied by its tint and the
+// opacity, alpha by the opacity alone. No colour factor exceeds the alpha factor,
 // so the result stays a valid premultiplied pixel.
 struct Tint {
-    std::uint32_t red = 65536, green = 65536, blue = 65536, alpha = 65536;
+    std::uint32_t red = 256, green = 256, blue = 256, alpha = 256;
     bool plain = true;  // white and opaque: nothing to multiply
 
     static Tint of(Color4B modulate) {
         Tint t;
-        auto factor = [](std::uint32_t v) { return (v * 65536 + 127) / 255; };
+        auto factor = [](std::uint32_t v) { return v + (v >> 7); };  // 255 -> 256
         t.alpha = factor(modulate.a);
-        auto times = [&](std::uint32_t channel) {
-            return static_cast<std::uint32_t>((std::uint64_t{factor(channel)} * t.alpha) >> 16);
-        };
+        auto times = [&](std::uint32_t channel) { return (factor(channel) * t.alpha + 128) >> 8; };
         t.red = times(modulate.r);
         t.green = times(modulate.g);
         t.blue = times(modulate.b);
@@ -73,10 +71,10 @@ struct Tint {
 
     Pixel applied(Pixel p) const {
         if (plain) return p;
-        std::uint32_t a = ((p >> 24) * alpha) >> 16;
-        std::uint32_t r = (((p >> 16) & 0xFF) * red) >> 16;
-        std::uint32_t g = (((p >> 8) & 0xFF) * green) >> 16;
-        std::uint32_t b = ((p & 0xFF) * blue) >> 16;
+        std::uint32_t a = ((p >> 24) * alpha) >> 8;
+        std::uint32_t r = (((p >> 16) & 0xFF) * red) >> 8;
+        std::uint32_t g = (((p >> 8) & 0xFF) * green) >> 8;
+        std::uint32_t b = ((p & 0xFF) * blue) >> 8;
         return (a << 24) | (r << 16) | (g << 8) | b;
     }
 };

@@ -1,5 +1,7 @@
 #include "backend/raster/Painter.h"
 
+#include "backend/raster/RowBlend.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -24,8 +26,7 @@ struct SampleBounds {
         b.left = std::clamp(static_cast<int>(std::floor(s.x)), 0, p.width - 1);
         b.top = std::clamp(static_cast<int>(std::floor(s.y)), 0, p.height - 1);
         b.right = std::clamp(static_cast<int>(std::ceil(s.x + s.width)) - 1, b.left, p.width - 1);
-        b.bottom =
-            std::clamp(static_cast<int>(std::ceil(s.y + s.height)) - 1, b.top, p.height - 1);
+        b.bottom = std::clamp(static_cast<int>(std::ceil(s.y + s.height)) - 1, b.top, p.height - 1);
         return b;
     }
 };
@@ -120,14 +121,12 @@ void Painter::fill(const PixelRect& rect, Color4B color) {
     PixelRect area = rect.intersected(clip_);
     Pixel c = premultiplied(color);
     if (area.empty() || alphaOf(c) == 0) return;
-    std::uint32_t keep = 256 - alphaOf(c);
     for (int y = area.top; y < area.bottom; ++y) {
         Pixel* row = target_.row(y);
-        if (alphaOf(c) == 255) {
+        if (alphaOf(c) == 255)
             std::fill(row + area.left, row + area.right, c);
-            continue;
-        }
-        for (int x = area.left; x < area.right; ++x) row[x] = c + scaled(row[x], keep);
+        else
+            blendFill(row + area.left, area.width(), c);
     }
 }
 
@@ -170,6 +169,10 @@ void Painter::copy(const Picture& picture, const PictureArea& area, int left, in
         if (replace) {
             std::memcpy(row + target.left, source + (target.left - left),
                         static_cast<std::size_t>(target.width()) * sizeof(Pixel));
+            continue;
+        }
+        if (!mirrorX) {
+            blendRow(row + target.left, source + (target.left - left), target.width(), tint);
             continue;
         }
         for (int x = target.left; x < target.right; ++x) {
@@ -223,7 +226,12 @@ namespace {
 constexpr double kFixedOne = 65536.0;
 constexpr std::int64_t kFixedHalf = 32768;
 
-std::int64_t toFixed(double v) { return std::llround(v * kFixedOne); }
+// Rounded to the nearest step (halves up), without a call into the maths library.
+std::int64_t toFixed(double v) {
+    double scaled = v * kFixedOne + 0.5;
+    auto whole = static_cast<std::int64_t>(scaled);
+    return whole > scaled ? whole - 1 : whole;
+}
 
 std::int64_t floorDiv(std::int64_t a, std::int64_t b) {
     std::int64_t q = a / b;

@@ -25,55 +25,64 @@ Picture Picture::fromImage(const Image& image) {
 
 namespace {
 
-// How one output position along an axis draws on the source: taps with weights
-// summing to 1 << kWeightBits.
+// How each output position along an axis draws on the source: a run of source
+// cells from first, with weights summing to 1 << kWeightBits.
 constexpr int kWeightBits = 14;
 constexpr int kWeightOne = 1 << kWeightBits;
 
 struct Taps {
-    int first = 0;
+    struct Run {
+        int first = 0;
+        int count = 0;
+        std::size_t offset = 0;  // into weights
+    };
+    std::vector<Run> runs;
     std::vector<int> weights;
 };
 
 // Output cell i covers [i * step, (i + 1) * step) of the source (step = source /
 // output size). Shrinking: each source cell weighs by how much of it is covered.
 // Growing: the two source cells nearest the output cell's centre, linearly.
-std::vector<Taps> tapsFor(int sourceOffset, int sourceLength, int outputLength) {
-    std::vector<Taps> all(static_cast<std::size_t>(outputLength));
+Taps tapsFor(int sourceOffset, int sourceLength, int outputLength) {
+    Taps taps;
+    taps.runs.resize(static_cast<std::size_t>(outputLength));
     double step = static_cast<double>(sourceLength) / outputLength;
+    double raw[64];
     for (int i = 0; i < outputLength; ++i) {
-        Taps& taps = all[static_cast<std::size_t>(i)];
-        std::vector<double> weights;
+        Taps::Run& run = taps.runs[static_cast<std::size_t>(i)];
+        int count = 0;
         if (step >= 1.0) {
             double from = i * step, to = (i + 1) * step;
-            int first = static_cast<int>(std::floor(from));
+            run.first = static_cast<int>(std::floor(from));
             int last = std::min(sourceLength - 1, static_cast<int>(std::ceil(to)) - 1);
-            taps.first = first;
-            for (int s = first; s <= last; ++s)
-                weights.push_back(std::min<double>(to, s + 1) - std::max<double>(from, s));
+            for (int s = run.first; s <= last && count < 64; ++s)
+                raw[count++] = std::min<double>(to, s + 1) - std::max<double>(from, s);
         } else {
             double centre = (i + 0.5) * step - 0.5;
             int left = static_cast<int>(std::floor(centre));
             double t = centre - left;
             int a = std::clamp(left, 0, sourceLength - 1);
             int b = std::clamp(left + 1, 0, sourceLength - 1);
-            taps.first = std::min(a, b);
-            weights.assign(static_cast<std::size_t>(b - a + 1), 0.0);
-            weights[0] += 1.0 - t;
-            weights.back() += t;
+            run.first = a;
+            raw[0] = 1.0 - t;
+            raw[1] = t;
+            count = a == b ? 1 : 2;
+            if (a == b) raw[0] = 1.0;
         }
         double total = 0;
-        for (double w : weights) total += w;
+        for (int k = 0; k < count; ++k) total += raw[k];
+        run.offset = taps.weights.size();
+        run.count = count;
         int given = 0;
-        for (double w : weights) {
-            int weight = static_cast<int>(std::lround(w / total * kWeightOne));
+        for (int k = 0; k < count; ++k) {
+            int weight = static_cast<int>(std::lround(raw[k] / total * kWeightOne));
             taps.weights.push_back(weight);
             given += weight;
         }
         taps.weights.back() += kWeightOne - given;  // rounding never loses or adds light
-        taps.first += sourceOffset;
+        run.first += sourceOffset;
     }
-    return all;
+    return taps;
 }
 
 // Channels as four sums, then back to a pixel.
@@ -105,17 +114,18 @@ Picture resampled(const Picture& picture, const PictureArea& area, int width, in
         area.x < 0 || area.y < 0 || area.x + area.width > picture.width ||
         area.y + area.height > picture.height)
         return out;
-    std::vector<Taps> across = tapsFor(area.x, area.width, width);
-    std::vector<Taps> down = tapsFor(area.y, area.height, height);
+    Taps across = tapsFor(area.x, area.width, width);
+    Taps down = tapsFor(area.y, area.height, height);
     // Across first, into rows of the output's width; then down.
     std::vector<Pixel> rows(static_cast<std::size_t>(width) * area.height);
     for (int y = 0; y < area.height; ++y) {
         const Pixel* source = picture.row(area.y + y);
         for (int x = 0; x < width; ++x) {
-            const Taps& taps = across[static_cast<std::size_t>(x)];
+            const Taps::Run& run = across.runs[static_cast<std::size_t>(x)];
+            const int* weights = across.weights.data() + run.offset;
             Sum sum;
-            for (std::size_t k = 0; k < taps.weights.size(); ++k)
-                sum.add(source[taps.first + k], static_cast<std::uint64_t>(taps.weights[k]));
+            for (int k = 0; k < run.count; ++k)
+                sum.add(source[run.first + k], static_cast<std::uint64_t>(weights[k]));
             rows[static_cast<std::size_t>(y) * width + x] = sum.pixel(kWeightBits);
         }
     }
@@ -124,13 +134,14 @@ Picture resampled(const Picture& picture, const PictureArea& area, int width, in
     out.pixels.resize(static_cast<std::size_t>(width) * height);
     out.opaque = picture.opaque;
     for (int y = 0; y < height; ++y) {
-        const Taps& taps = down[static_cast<std::size_t>(y)];
+        const Taps::Run& run = down.runs[static_cast<std::size_t>(y)];
+        const int* weights = down.weights.data() + run.offset;
         for (int x = 0; x < width; ++x) {
             Sum sum;
-            for (std::size_t k = 0; k < taps.weights.size(); ++k) {
-                int sourceRow = taps.first - area.y + static_cast<int>(k);
+            for (int k = 0; k < run.count; ++k) {
+                int sourceRow = run.first - area.y + k;
                 sum.add(rows[static_cast<std::size_t>(sourceRow) * width + x],
-                        static_cast<std::uint64_t>(taps.weights[k]));
+                        static_cast<std::uint64_t>(weights[k]));
             }
             out.pixels[static_cast<std::size_t>(y) * width + x] = sum.pixel(kWeightBits);
         }

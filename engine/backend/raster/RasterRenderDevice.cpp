@@ -123,6 +123,7 @@ void RasterRenderDevice::destroyTexture(TextureId texture) {
 
 void RasterRenderDevice::startFrame() {
     calls_ = 0;
+    owedClear_ = false;
     clips_.clear();
     regions_.clear();
     target_ = output_ ? output_->pixels() : PixelTarget{};
@@ -146,15 +147,18 @@ void RasterRenderDevice::beginPartialFrame() {
 
 void RasterRenderDevice::beginRegion(const Rect& designRect, Color4B clear) {
     if (!partial_ || target_.empty()) return;
-    PixelRect region =
-        toPixelRect(designRect).intersected({0, 0, target_.width, target_.height});
+    PixelRect region = toPixelRect(designRect).intersected({0, 0, target_.width, target_.height});
     clips_.assign(1, region);
     if (region.empty()) return;
     regions_.push_back(region);
-    Painter(target_, region).fill(region, Color4B(clear.r, clear.g, clear.b, 255));
+    owedClear_ = true;
+    owedClearColor_ = Color4B(clear.r, clear.g, clear.b, 255);
 }
 
-void RasterRenderDevice::endRegion() { clips_.clear(); }
+void RasterRenderDevice::endRegion() {
+    settleOwedClear({});
+    clips_.clear();
+}
 
 const Picture* RasterRenderDevice::backdropPicture() {
     if (backdrop_.empty()) return nullptr;
@@ -216,8 +220,8 @@ void RasterRenderDevice::drawTexturedQuad(TextureId id, const Rect& source, cons
     auto found = pictures_.find(id);
     if (found == pictures_.end()) return;
     const Picture& picture = found->second;
-    TexturedSource from{&picture, source.getMinX(), source.getMinY(), source.size.width,
-                        source.size.height, Tint::of(modulate)};
+    TexturedSource from{&picture,          source.getMinX(),   source.getMinY(),
+                        source.size.width, source.size.height, Tint::of(modulate)};
     if (!(from.width > 0) || !(from.height > 0)) return;
     PixelPoint p[4];
     for (int i = 0; i < 4; ++i) p[i] = toPixels(corners[i]);
@@ -226,6 +230,7 @@ void RasterRenderDevice::drawTexturedQuad(TextureId id, const Rect& source, cons
     if (clip.empty()) return;
     ++calls_;
     if (!isUpright(p)) {
+        settleOwedClear({});
         Painter(target_, clip).mapQuad(from, p);
         return;
     }
@@ -240,23 +245,31 @@ void RasterRenderDevice::drawTexturedQuad(TextureId id, const Rect& source, cons
 void RasterRenderDevice::drawUpright(TextureId id, const Picture& picture,
                                      const TexturedSource& source, const PixelRect& rect,
                                      bool mirrorX, bool mirrorY) {
-    Painter painter(target_, activeClip());
     PictureArea area = wholeArea(source);
+    const Picture* copied = nullptr;
     if (area.width > 0 && rect.width() == area.width && rect.height() == area.height) {
-        painter.copy(picture, area, rect.left, rect.top, source.tint, mirrorX, mirrorY);
-        return;
+        copied = &picture;
+    } else if (area.width > 0 && std::fabs(rect.width() - area.width * box_.scaleX()) <= 1.0f &&
+               std::fabs(rect.height() - area.height * box_.scaleY()) <= 1.0f) {
+        copied = copies_.find(id, picture, area, rect.width(), rect.height());
+        area = {0, 0, rect.width(), rect.height()};
     }
-    bool designSize = std::fabs(rect.width() - area.width * box_.scaleX()) <= 1.0f &&
-                      std::fabs(rect.height() - area.height * box_.scaleY()) <= 1.0f;
-    const Picture* copy = area.width > 0 && designSize
-                              ? copies_.find(id, picture, area, rect.width(), rect.height())
-                              : nullptr;
-    if (copy) {
-        painter.copy(*copy, {0, 0, copy->width, copy->height}, rect.left, rect.top, source.tint,
-                     mirrorX, mirrorY);
-        return;
-    }
-    painter.stretch(source, rect, mirrorX, mirrorY);
+    settleOwedClear(copied && copied->opaque && source.tint.plain ? rect : PixelRect{});
+    Painter painter(target_, activeClip());
+    if (copied)
+        painter.copy(*copied, area, rect.left, rect.top, source.tint, mirrorX, mirrorY);
+    else
+        painter.stretch(source, rect, mirrorX, mirrorY);
+}
+
+// A region's clear waits for its first draw: when that draw covers all of the region
+// with opaque pixels (the scene's background), the clear would be overwritten at once.
+void RasterRenderDevice::settleOwedClear(const PixelRect& opaquelyCovered) {
+    if (!owedClear_) return;
+    owedClear_ = false;
+    const PixelRect& region = regions_.back();
+    if (opaquelyCovered.intersected(region) == region && activeClip() == region) return;
+    Painter(target_, region).fill(region, owedClearColor_);
 }
 
 void RasterRenderDevice::drawSolidQuad(const Vec2 corners[4], Color4B color) {
@@ -267,6 +280,7 @@ void RasterRenderDevice::drawSolidQuad(const Vec2 corners[4], Color4B color) {
     PixelRect clip = activeClip();
     if (clip.empty()) return;
     ++calls_;
+    settleOwedClear({});
     Painter painter(target_, clip);
     if (isUpright(p))
         painter.fill(roundedBounds(p), color);
@@ -275,6 +289,7 @@ void RasterRenderDevice::drawSolidQuad(const Vec2 corners[4], Color4B color) {
 }
 
 void RasterRenderDevice::endFrame() {
+    settleOwedClear({});
     lastCalls_ = calls_;
     clips_.clear();
     copies_.nextFrame();

@@ -59,6 +59,9 @@ private:
     // An upright (or mirrored) copy onto rect: plain, from a kept resampled copy, or sampled.
     void drawUpright(TextureId id, const Picture& picture, const TexturedSource& source,
                      const PixelRect& rect, bool mirrorX, bool mirrorY);
+    // Clears the region being drawn unless the draw about to come covers all of it
+    // with opaque pixels (opaquelyCovered: empty for any other draw).
+    void settleOwedClear(const PixelRect& opaquelyCovered);
 
     RasterOutput* output_ = nullptr;
     PixelTarget target_;
@@ -73,6 +76,8 @@ private:
     TextureId lastId_ = 0;
     std::vector<PixelRect> clips_;
     std::vector<PixelRect> regions_;  // what a partial frame redrew
+    bool owedClear_ = false;          // the region being drawn is not cleared yet
+    Color4B owedClearColor_;
     bool partial_ = false;
     bool frameFinished_ = false;
     int calls_ = 0;

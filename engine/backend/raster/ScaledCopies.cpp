@@ -5,8 +5,8 @@
 
 namespace eng::backend::raster {
 
-const Picture* ScaledCopies::find(std::uint32_t id, const Picture& picture,
-                                  const PictureArea& area, int width, int height) {
+const Picture* ScaledCopies::find(std::uint32_t id, const Picture& picture, const PictureArea& area,
+                                  int width, int height) {
     std::size_t needed = static_cast<std::size_t>(width) * height * sizeof(Pixel);
     // Decided by the size alone, so a picture is always drawn the same way.
     if (width <= 0 || height <= 0 || needed > budget_ / 4) return nullptr;
