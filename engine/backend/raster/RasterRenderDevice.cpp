@@ -41,6 +41,20 @@ PixelRect roundedBounds(const PixelPoint p[4]) {
     return {whole(minX), whole(minY), whole(maxX), whole(maxY)};
 }
 
+// The whole pixels a quad's corners reach into.
+PixelRect boundsOut(const PixelPoint p[4]) {
+    float minX = p[0].x, maxX = p[0].x, minY = p[0].y, maxY = p[0].y;
+    for (int i = 1; i < 4; ++i) {
+        minX = std::min(minX, p[i].x);
+        maxX = std::max(maxX, p[i].x);
+        minY = std::min(minY, p[i].y);
+        maxY = std::max(maxY, p[i].y);
+    }
+    auto whole = [](float v) { return static_cast<int>(std::clamp(v, -1e8f, 1e8f)); };
+    return {whole(std::floor(minX)), whole(std::floor(minY)), whole(std::ceil(maxX)),
+            whole(std::ceil(maxY))};
+}
+
 bool isWhole(float v) { return std::fabs(v - std::round(v)) <= 0.001f; }
 
 // The whole-pixel area a source rectangle names, or an empty one when it does not
@@ -231,20 +245,21 @@ void RasterRenderDevice::drawTexturedQuad(TextureId id, const Rect& source, cons
     ++calls_;
     if (!isUpright(p)) {
         settleOwedClear({});
-        Painter(target_, clip).mapQuad(from, p);
+        if (!drawSmallFromCopy(id, picture, from, p)) Painter(target_, clip).mapQuad(from, p);
         return;
     }
     PixelRect rect = roundedBounds(p);
     if (rect.empty()) return;  // thinner than a pixel: nothing to see
-    drawUpright(id, picture, from, rect, p[2].x < p[3].x, p[0].y < p[3].y);
+    drawUpright(id, picture, from, p, rect);
 }
 
 // At the picture's own size each pixel lands on one output pixel; at the design's
 // size here it is copied from a kept resampled copy; any other size (a sprite in
 // the middle of growing) samples the source.
 void RasterRenderDevice::drawUpright(TextureId id, const Picture& picture,
-                                     const TexturedSource& source, const PixelRect& rect,
-                                     bool mirrorX, bool mirrorY) {
+                                     const TexturedSource& source, const PixelPoint p[4],
+                                     const PixelRect& rect) {
+    bool mirrorX = p[2].x < p[3].x, mirrorY = p[0].y < p[3].y;
     PictureArea area = wholeArea(source);
     const Picture* copied = nullptr;
     if (area.width > 0 && rect.width() == area.width && rect.height() == area.height) {
@@ -258,8 +273,45 @@ void RasterRenderDevice::drawUpright(TextureId id, const Picture& picture,
     Painter painter(target_, activeClip());
     if (copied)
         painter.copy(*copied, area, rect.left, rect.top, source.tint, mirrorX, mirrorY);
-    else
+    else if (!drawSmallFromCopy(id, picture, source, p))
         painter.stretch(source, rect, mirrorX, mirrorY);
+}
+
+namespace {
+// Sprites up to this many pixels a side are drawn from kept copies when turned or
+// stretched: hundreds of sparks a frame cost a plain tinted copy each.
+constexpr float kSmallSide = 32;
+constexpr double kFullTurn = 6.283185307179586;
+}  // namespace
+
+// A small rectangle of any turn, from a copy at its whole-pixel size and the nearest
+// angle step; the steps are fine enough that its corners move less than a pixel from
+// one to the next. It lands on whole pixels, inside the pixels its quad touches.
+bool RasterRenderDevice::drawSmallFromCopy(TextureId id, const Picture& picture,
+                                           const TexturedSource& source, const PixelPoint p[4]) {
+    PictureArea area = wholeArea(source);
+    float ux = p[2].x - p[3].x, uy = p[2].y - p[3].y, vx = p[0].x - p[3].x, vy = p[0].y - p[3].y;
+    float width = std::hypot(ux, uy), height = std::hypot(vx, vy);
+    bool rectangle = std::fabs(p[0].x + p[2].x - p[1].x - p[3].x) <= kPixelTolerance &&
+                     std::fabs(p[0].y + p[2].y - p[1].y - p[3].y) <= kPixelTolerance &&
+                     std::fabs(ux * vx + uy * vy) <= 1e-3f * width * height;
+    if (area.width <= 0 || !rectangle || width > kSmallSide || height > kSmallSide) return false;
+    int w = std::max(1, static_cast<int>(std::lround(width)));
+    int h = std::max(1, static_cast<int>(std::lround(height)));
+    int steps = 4 * static_cast<int>(std::ceil(kFullTurn * std::hypot(w, h) / 2 / 4));
+    double angle = std::atan2(uy, ux);
+    int turn = static_cast<int>(std::lround(angle / kFullTurn * steps));
+    turn = ((turn % steps) + steps) % steps;
+    bool mirrored = ux * vy - uy * vx < 0;
+    const Picture* copy = copies_.findTurned(id, picture, area, w, h, turn, steps, mirrored);
+    if (!copy) return false;
+    float cx = (p[0].x + p[2].x) / 2, cy = (p[0].y + p[2].y) / 2;
+    int left = static_cast<int>(std::lround(cx - copy->width / 2.0f));
+    int top = static_cast<int>(std::lround(cy - copy->height / 2.0f));
+    PixelRect touched = boundsOut(p).intersected(activeClip());
+    Painter(target_, touched)
+        .copy(*copy, {0, 0, copy->width, copy->height}, left, top, source.tint);
+    return true;
 }
 
 // A region's clear waits for its first draw: when that draw covers all of the region

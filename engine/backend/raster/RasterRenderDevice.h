@@ -58,7 +58,10 @@ private:
     const Picture* backdropPicture();
     // An upright (or mirrored) copy onto rect: plain, from a kept resampled copy, or sampled.
     void drawUpright(TextureId id, const Picture& picture, const TexturedSource& source,
-                     const PixelRect& rect, bool mirrorX, bool mirrorY);
+                     const PixelPoint p[4], const PixelRect& rect);
+    // False (nothing drawn) for a quad that is not a small rectangle.
+    bool drawSmallFromCopy(TextureId id, const Picture& picture, const TexturedSource& source,
+                           const PixelPoint p[4]);
     // Clears the region being drawn unless the draw about to come covers all of it
     // with opaque pixels (opaquelyCovered: empty for any other draw).
     void settleOwedClear(const PixelRect& opaquelyCovered);

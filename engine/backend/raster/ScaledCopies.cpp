@@ -1,23 +1,82 @@
 #include "backend/raster/ScaledCopies.h"
 
 #include <algorithm>
+#include <cmath>
+
 #include <vector>
+#include "backend/raster/Painter.h"
 
 namespace eng::backend::raster {
 
 const Picture* ScaledCopies::find(std::uint32_t id, const Picture& picture, const PictureArea& area,
                                   int width, int height) {
+    if (width <= 0 || height <= 0) return nullptr;
     std::size_t needed = static_cast<std::size_t>(width) * height * sizeof(Pixel);
+    return findOrMake({id, area, width, height}, needed,
+                      [&] { return resampled(picture, area, width, height); });
+}
+
+namespace {
+constexpr double kFullTurn = 6.283185307179586;
+}  // namespace
+
+void ScaledCopies::turnedSize(int width, int height, int turn, int steps, int& outWidth,
+                              int& outHeight) {
+    double angle = steps > 0 ? kFullTurn * turn / steps : 0;
+    double c = std::fabs(std::cos(angle)), s = std::fabs(std::sin(angle));
+    // A pixel of room on every side: the turned edges are sampled there.
+    outWidth = static_cast<int>(std::ceil(width * c + height * s)) + 2;
+    outHeight = static_cast<int>(std::ceil(width * s + height * c)) + 2;
+}
+
+const Picture* ScaledCopies::findTurned(std::uint32_t id, const Picture& picture,
+                                        const PictureArea& area, int width, int height, int turn,
+                                        int steps, bool mirrored) {
+    if (width <= 0 || height <= 0 || steps <= 0) return nullptr;
+    int w = 0, h = 0;
+    turnedSize(width, height, turn, steps, w, h);
+    std::size_t needed = static_cast<std::size_t>(w) * h * sizeof(Pixel);
+    Key key{id, area, width, height, turn, steps, mirrored};
+    return findOrMake(key, needed, [&] {
+        Picture out;
+        out.width = w;
+        out.height = h;
+        out.pixels.assign(static_cast<std::size_t>(w) * h, 0);
+        double angle = kFullTurn * turn / steps;
+        double ux = std::cos(angle), uy = std::sin(angle);  // along the picture's rows
+        double vx = -uy, vy = ux;                           // down its columns
+        if (mirrored) vx = -vx, vy = -vy;
+        double cx = w / 2.0, cy = h / 2.0;
+        auto at = [&](double a, double b) {
+            return PixelPoint{
+                static_cast<float>(cx + (a - 0.5) * width * ux + (b - 0.5) * height * vx),
+                static_cast<float>(cy + (a - 0.5) * width * uy + (b - 0.5) * height * vy)};
+        };
+        // Bottom-left, bottom-right, top-right, top-left of the source area.
+        PixelPoint corners[4] = {at(0, 1), at(1, 1), at(1, 0), at(0, 0)};
+        PixelTarget target{out.pixels.data(), w, h, w};
+        TexturedSource source{&picture,
+                              static_cast<float>(area.x),
+                              static_cast<float>(area.y),
+                              static_cast<float>(area.width),
+                              static_cast<float>(area.height),
+                              Tint{}};
+        Painter(target, {0, 0, w, h}).mapQuad(source, corners);
+        return out;
+    });
+}
+
+const Picture* ScaledCopies::findOrMake(const Key& key, std::size_t needed,
+                                        const std::function<Picture()>& make) {
     // Decided by the size alone, so a picture is always drawn the same way.
-    if (width <= 0 || height <= 0 || needed > budget_ / 4) return nullptr;
-    Key key{id, area, width, height};
+    if (needed > budget_ / 4) return nullptr;
     auto found = entries_.find(key);
     if (found != entries_.end()) {
         found->second.lastAsked = frame_;
         return &found->second.copy;
     }
     makeRoom(needed);
-    Picture copy = resampled(picture, area, width, height);
+    Picture copy = make();
     if (copy.empty()) return nullptr;
     bytes_ += copy.bytes();
     Entry& entry = entries_[key];

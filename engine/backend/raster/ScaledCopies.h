@@ -1,11 +1,13 @@
 #pragma once
 // Pictures kept resampled to the size they are drawn at. Most sprites are drawn at
 // the design's own size, which on this output is one size frame after frame: each is
-// resampled once, and every draw of it is then a plain copy. The copies asked for
-// longest ago make room for new ones; one made again has the same pixels.
+// resampled once, and every draw of it is then a plain copy. Small turned sprites
+// (sparks) are kept turned too, at whole-pixel sizes and angle steps. The copies
+// asked for longest ago make room for new ones; one made again has the same pixels.
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <unordered_map>
 
 #include "backend/raster/Picture.h"
@@ -20,6 +22,14 @@ public:
     // null for a copy too large to keep (the caller then samples the source itself).
     const Picture* find(std::uint32_t id, const Picture& picture, const PictureArea& area,
                         int width, int height);
+    // area of picture width x height pixels along its own sides, mirrored first when
+    // asked, turned clockwise by turn / steps of a full turn and drawn centred on a
+    // clear picture just large enough to hold it (see turnedSize). Null when too large.
+    const Picture* findTurned(std::uint32_t id, const Picture& picture, const PictureArea& area,
+                              int width, int height, int turn, int steps, bool mirrored);
+    // The size of the picture findTurned makes.
+    static void turnedSize(int width, int height, int turn, int steps, int& outWidth,
+                           int& outHeight);
     // Called once a frame: the age of a copy is counted in frames.
     void nextFrame() { ++frame_; }
     void drop(std::uint32_t id);
@@ -31,12 +41,15 @@ private:
         std::uint32_t id = 0;
         PictureArea area;
         int width = 0, height = 0;
+        int turn = -1, steps = 0;  // -1: resampled upright
+        bool mirrored = false;
         bool operator==(const Key&) const = default;
     };
     struct KeyHash {
         std::size_t operator()(const Key& k) const {
             std::size_t h = k.id;
-            for (int v : {k.area.x, k.area.y, k.area.width, k.area.height, k.width, k.height})
+            for (int v : {k.area.x, k.area.y, k.area.width, k.area.height, k.width, k.height,
+                          k.turn, k.steps, static_cast<int>(k.mirrored)})
                 h = h * 1000003u ^ static_cast<std::size_t>(v);
             return h;
         }
@@ -45,6 +58,9 @@ private:
         Picture copy;
         std::uint64_t lastAsked = 0;
     };
+    // The kept copy for key, else make() kept (when it fits the budget).
+    const Picture* findOrMake(const Key& key, std::size_t needed,
+                              const std::function<Picture()>& make);
     void makeRoom(std::size_t needed);
 
     std::size_t budget_;
