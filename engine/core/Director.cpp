@@ -202,10 +202,12 @@ void Director::drawScene() {
 bool Director::canDrawPartially(backend::RenderDevice& device) {
     bool repaint = device.takeRepaintRequest() || repaintOwed_;
     repaintOwed_ = false;
-    // With margins, the backdrop and its veil are drawn whole each frame (they follow the
-    // scene's colour layers), so the frame is too.
-    return partialRedraw_ && !repaint && device.keepsFrame() && !device.hasMargins() &&
-           shownValid_ && shownClear_ == clearColor_ && shownSize_ == winSize_;
+    // The backdrop and its veil ask for a whole frame when they change. With margins SDL's
+    // renderer stretches every copy, which a region's edge would cut: its frames are whole
+    // then; a device that cuts every draw exactly redraws parts of the design area alone.
+    bool marginsAllowParts = !device.hasMargins() || device.cutsEveryDraw();
+    return partialRedraw_ && !repaint && device.keepsFrame() && marginsAllowParts && shownValid_ &&
+           shownClear_ == clearColor_ && shownSize_ == winSize_;
 }
 
 void Director::drawFrame(backend::RenderDevice& device) {

@@ -26,8 +26,9 @@ Picture Picture::fromImage(const Image& image) {
 namespace {
 
 // How each output position along an axis draws on the source: a run of source
-// cells from first, with weights summing to 1 << kWeightBits.
-constexpr int kWeightBits = 14;
+// cells from first, with weights summing to 1 << kWeightBits. Eight bits keep every
+// channel's weighted sum inside 16 bits, so a pixel's four sums share one word.
+constexpr int kWeightBits = 8;
 constexpr int kWeightOne = 1 << kWeightBits;
 
 struct Taps {
@@ -73,38 +74,34 @@ Taps tapsFor(int sourceOffset, int sourceLength, int outputLength) {
         for (int k = 0; k < count; ++k) total += raw[k];
         run.offset = taps.weights.size();
         run.count = count;
+        // Rounded on the running total: every weight is whole and at least 0, and
+        // together they give exactly kWeightOne (no light lost or added).
+        double running = 0;
         int given = 0;
         for (int k = 0; k < count; ++k) {
-            int weight = static_cast<int>(std::lround(raw[k] / total * kWeightOne));
-            taps.weights.push_back(weight);
-            given += weight;
+            running += raw[k];
+            int upTo = static_cast<int>(std::lround(running / total * kWeightOne));
+            taps.weights.push_back(upTo - given);
+            given = upTo;
         }
-        taps.weights.back() += kWeightOne - given;  // rounding never loses or adds light
         run.first += sourceOffset;
     }
     return taps;
 }
 
-// Channels as four sums, then back to a pixel.
-struct Sum {
-    std::uint64_t a = 0, r = 0, g = 0, b = 0;
-    void add(Pixel p, std::uint64_t w) {
-        a += (p >> 24) * w;
-        r += ((p >> 16) & 0xFF) * w;
-        g += ((p >> 8) & 0xFF) * w;
-        b += (p & 0xFF) * w;
-    }
-    Pixel pixel(int bits) const {
-        std::uint64_t half = std::uint64_t{1} << (bits - 1);
-        auto c = [&](std::uint64_t v) {
-            return static_cast<Pixel>(std::min<std::uint64_t>(255, (v + half) >> bits));
-        };
-        Pixel alpha = c(a);
-        // Rounding each channel on its own could lift a colour above its alpha.
-        auto capped = [&](std::uint64_t v) { return std::min(c(v), alpha); };
-        return (alpha << 24) | (capped(r) << 16) | (capped(g) << 8) | capped(b);
-    }
-};
+// The four channels of a pixel spread into 16-bit lanes of one word, summed there.
+std::uint64_t spread(Pixel p) {
+    return (p & 0xFFu) | (std::uint64_t{p & 0xFF00u} << 8) | (std::uint64_t{p & 0xFF0000u} << 16) |
+           (std::uint64_t{p & 0xFF000000u} << 24);
+}
+
+// Weights sum to 256, and a premultiplied channel never exceeds its alpha, so no sum
+// overflows its lane and no colour comes out above its alpha.
+Pixel gathered(std::uint64_t sums) {
+    sums += 0x0080008000800080u;  // round to nearest
+    auto lane = [&](int i) { return static_cast<Pixel>((sums >> (16 * i + 8)) & 0xFF); };
+    return lane(0) | (lane(1) << 8) | (lane(2) << 16) | (lane(3) << 24);
+}
 
 }  // namespace
 
@@ -123,10 +120,10 @@ Picture resampled(const Picture& picture, const PictureArea& area, int width, in
         for (int x = 0; x < width; ++x) {
             const Taps::Run& run = across.runs[static_cast<std::size_t>(x)];
             const int* weights = across.weights.data() + run.offset;
-            Sum sum;
+            std::uint64_t sums = 0;
             for (int k = 0; k < run.count; ++k)
-                sum.add(source[run.first + k], static_cast<std::uint64_t>(weights[k]));
-            rows[static_cast<std::size_t>(y) * width + x] = sum.pixel(kWeightBits);
+                sums += spread(source[run.first + k]) * static_cast<std::uint64_t>(weights[k]);
+            rows[static_cast<std::size_t>(y) * width + x] = gathered(sums);
         }
     }
     out.width = width;
@@ -137,13 +134,13 @@ Picture resampled(const Picture& picture, const PictureArea& area, int width, in
         const Taps::Run& run = down.runs[static_cast<std::size_t>(y)];
         const int* weights = down.weights.data() + run.offset;
         for (int x = 0; x < width; ++x) {
-            Sum sum;
+            std::uint64_t sums = 0;
             for (int k = 0; k < run.count; ++k) {
                 int sourceRow = run.first - area.y + k;
-                sum.add(rows[static_cast<std::size_t>(sourceRow) * width + x],
-                        static_cast<std::uint64_t>(weights[k]));
+                sums += spread(rows[static_cast<std::size_t>(sourceRow) * width + x]) *
+                        static_cast<std::uint64_t>(weights[k]);
             }
-            out.pixels[static_cast<std::size_t>(y) * width + x] = sum.pixel(kWeightBits);
+            out.pixels[static_cast<std::size_t>(y) * width + x] = gathered(sums);
         }
     }
     return out;
