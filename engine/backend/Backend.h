@@ -53,6 +53,12 @@ public:
     virtual bool hasMargins() { return false; }
     virtual TextureId createTexture(const Image& image) = 0;
     virtual void destroyTexture(TextureId texture) = 0;
+    // Whether every pixel of texture is opaque (false when unknown): a copy of it hides
+    // what is under it.
+    virtual bool isOpaque(TextureId texture) const {
+        (void)texture;
+        return false;
+    }
     virtual void beginFrame(Color4B clear) = 0;
     // corners: bottom-left, bottom-right, top-right, top-left of the quad, in
     // design points; source is in texture pixels with y down from the top row.

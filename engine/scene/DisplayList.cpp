@@ -138,9 +138,34 @@ void DisplayList::play(backend::RenderDevice& device) const {
     for (const DrawCommand& command : commands_) playOne(device, command);
 }
 
+namespace {
+bool contains(const Rect& outer, const Rect& inner) {
+    return outer.getMinX() <= inner.getMinX() && outer.getMaxX() >= inner.getMaxX() &&
+           outer.getMinY() <= inner.getMinY() && outer.getMaxY() >= inner.getMaxY();
+}
+}  // namespace
+
+// Whether command writes every pixel of area with an opaque colour, so that nothing
+// drawn before it shows there.
+bool DisplayList::hides(backend::RenderDevice& device, const DrawCommand& command,
+                        const Rect& area) {
+    if (command.color.a != 255 || !upright(command.corners) || !contains(command.bounds, area))
+        return false;
+    return command.kind == DrawCommand::Kind::SOLID || device.isOpaque(command.texture);
+}
+
+// The draws under the last one that hides all of area are skipped (the scene's
+// background under a board's own): they would be painted over anyway.
 void DisplayList::playWithin(backend::RenderDevice& device, const Rect& area) const {
-    for (const DrawCommand& command : commands_)
-        if (command.bounds.intersectsRect(area)) playOne(device, command);
+    std::size_t first = 0;
+    for (std::size_t i = commands_.size(); i-- > 0;) {
+        if (hides(device, commands_[i], area)) {
+            first = i;
+            break;
+        }
+    }
+    for (std::size_t i = first; i < commands_.size(); ++i)
+        if (commands_[i].bounds.intersectsRect(area)) playOne(device, commands_[i]);
 }
 
 }  // namespace eng

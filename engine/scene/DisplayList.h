@@ -44,10 +44,12 @@ public:
     const std::vector<DrawCommand>& commands() const { return commands_; }
     // Every draw, each with its own clip.
     void play(backend::RenderDevice& device) const;
-    // Only the draws that reach area, clipped to it (the device's open clip).
+    // Only the draws that reach area, clipped to it (the device's open clip), and of
+    // those only the ones not hidden under a later opaque draw over all of area.
     void playWithin(backend::RenderDevice& device, const Rect& area) const;
 
 private:
+    static bool hides(backend::RenderDevice& device, const DrawCommand& command, const Rect& area);
     void add(DrawCommand command);
     static void playOne(backend::RenderDevice& device, const DrawCommand& command);
 

@@ -135,6 +135,11 @@ void RasterRenderDevice::destroyTexture(TextureId texture) {
     if (pictures_.erase(texture) > 0) copies_.drop(texture);
 }
 
+bool RasterRenderDevice::isOpaque(TextureId texture) const {
+    auto found = pictures_.find(texture);
+    return found != pictures_.end() && found->second.opaque;
+}
+
 void RasterRenderDevice::startFrame() {
     calls_ = 0;
     owedClear_ = false;

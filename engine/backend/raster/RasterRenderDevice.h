@@ -30,6 +30,7 @@ public:
     // 0 for an empty or inconsistent image, or when nothing is attached.
     TextureId createTexture(const Image& image) override;
     void destroyTexture(TextureId texture) override;
+    bool isOpaque(TextureId texture) const override;
     void beginFrame(Color4B clear) override;
     void drawTexturedQuad(TextureId texture, const Rect& source, const Vec2 corners[4],
                           Color4B modulate) override;

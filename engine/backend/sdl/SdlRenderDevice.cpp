@@ -399,6 +399,11 @@ void SdlRenderDevice::destroyTexture(TextureId texture) {
     textures_.erase(found);
 }
 
+bool SdlRenderDevice::isOpaque(TextureId texture) const {
+    auto found = textures_.find(texture);
+    return found != textures_.end() && found->second.opaque;
+}
+
 void SdlRenderDevice::beginFrame(Color4B clear) {
     calls_ = 0;
     clips_.clear();

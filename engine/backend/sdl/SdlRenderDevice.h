@@ -45,6 +45,7 @@ public:
     TextureId createTexture(const Image& image) override;
     // Unknown or stale ids are ignored.
     void destroyTexture(TextureId texture) override;
+    bool isOpaque(TextureId texture) const override;
     // Clears the output, drops any clips, rereads the output size and, when the output
     // has margins, draws the backdrop in them.
     void beginFrame(Color4B clear) override;
