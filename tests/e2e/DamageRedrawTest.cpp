@@ -1,6 +1,8 @@
 // Drawing only what changed: over a whole game of the built-in player, with drawing
 // on as in the window, the frames that redrew only their damaged region are compared
-// with the same frames drawn whole, pixel for pixel.
+// with the same frames drawn whole, pixel for pixel, on each device that draws so:
+// SDL's software renderer offscreen, and the window's own software device, whose
+// damage never grows over stretched or turned draws.
 
 #include <gtest/gtest.h>
 
@@ -11,6 +13,7 @@
 #include "TestDriver.h"
 #include "app/AppDelegate.h"
 #include "backend/Backend.h"
+#include "backend/raster/RasterRenderDevice.h"
 #include "core/Director.h"
 #include "player/AutoPlayer.h"
 #include "watch/GameEndCounter.h"
@@ -59,9 +62,43 @@ Difference damagedAgainstWhole() {
     return compare(damaged, whole);
 }
 
-TEST(DamageRedraw, AWholeGameOfTheBuiltInPlayerDrawsTheSamePixelsAsWholeFrames) {
-    testsupport::TestDriver driver([] { return std::make_unique<AppDelegate>(); });
+using Output = testsupport::TestDriver::Options::Output;
+
+struct DeviceCase {
+    const char* name;
+    Output output;
+    int width, height;
+    bool raster;  // drawn by the window's software device
+};
+
+// 518 x 921: the design's shape at a size where no point is a whole number of pixels.
+// The dummy window is the largest of that shape the dummy display takes (1024 x 768).
+const DeviceCase kDevices[] = {
+    {"Offscreen", Output::OFFSCREEN, 0, 0, false},
+    {"SoftwareInMemory", Output::SOFTWARE_IN_MEMORY, 518, 921, true},
+    {"DummyWindow", Output::DUMMY_WINDOW, 432, 768, true},
+};
+
+void PrintTo(const DeviceCase& c, std::ostream* out) { *out << c.name; }
+
+class DamageRedraw : public ::testing::TestWithParam<DeviceCase> {};
+
+INSTANTIATE_TEST_SUITE_P(Devices, DamageRedraw, ::testing::ValuesIn(kDevices),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_P(DamageRedraw, AWholeGameOfTheBuiltInPlayerDrawsTheSamePixelsAsWholeFrames) {
+    const DeviceCase& device = GetParam();
+    testsupport::TestDriver::Options options;
+    options.output = device.output;
+    options.width = device.width;
+    options.height = device.height;
+    testsupport::TestDriver driver([] { return std::make_unique<AppDelegate>(); }, options);
     ASSERT_TRUE(driver.launched());
+    eng::backend::RenderDevice& render = eng::backend::Backend::get().render();
+    // The device asked for is the one drawing.
+    ASSERT_EQ(render.cutsEveryDraw(), device.raster);
+    ASSERT_EQ(dynamic_cast<eng::backend::raster::RasterRenderDevice*>(&render) != nullptr,
+              device.raster);
     AutoPlayer::Settings settings;
     settings.mode = GAME_MODE_EXPEND;  // every shape, the skill pieces and their effects
     settings.style = AutoPlayer::Style::CARELESS;
@@ -87,6 +124,11 @@ TEST(DamageRedraw, AWholeGameOfTheBuiltInPlayerDrawsTheSamePixelsAsWholeFrames) 
                                << d.x << "," << d.y;
     }
     ASSERT_EQ(counter.gamesEnded(), 1) << "no game ended within two minutes of play";
+    if (device.width > 0) {
+        Image last = driver.lastDrawnFrame();
+        EXPECT_EQ(last.width, device.width);
+        EXPECT_EQ(last.height, device.height);
+    }
     EXPECT_GT(compared, 50);
     // Most frames of a game change a small part of the screen.
     EXPECT_GT(partial, drawn / 2);

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include "MemoryFrameBackend.h"
+#include "app/AppDelegate.h"
 #include "app/GameScene.h"
 #include "app/GameServices.h"
 #include "cli/CommandLine.h"
@@ -53,12 +55,27 @@ TestDriver::TestDriver(AppFactory makeApp, Options options) {
     // As --data-dir: whatever the shell running the tests sets is left alone.
     cubetumble::LaunchOptions launch;
     launch.dataDir = dataDir_;
-    launch.offscreen = true;
+    launch.offscreen = options.output != Options::Output::DUMMY_WINDOW;
     launch.lang = options.lang;
     launch.seed = options.seed;
     launch.width = options.width;
     launch.height = options.height;
-    cubetumble::configureHost(launch, TEST_RESOURCES_DIR);
+    cubetumble::BackendWrap wrap;
+    if (options.output == Options::Output::SOFTWARE_IN_MEMORY) {
+        eng::Size design = AppDelegate::kDesignSize;
+        int width = options.width > 0 ? options.width : static_cast<int>(design.width);
+        int height = options.height > 0 ? options.height : static_cast<int>(design.height);
+        wrap = [width, height](std::unique_ptr<eng::backend::Backend> machine) {
+            return std::make_unique<MemoryFrameBackend>(std::move(machine), width, height);
+        };
+    }
+    if (options.output == Options::Output::DUMMY_WINDOW) {
+        // Asked for by name, so the host accepts a display that shows nothing; software
+        // drawing without asking the renderer probe.
+        setVariable("SDL_VIDEODRIVER", "dummy");
+        setVariable("CUBETUMBLE_RENDERER", "software");
+    }
+    cubetumble::configureHost(launch, TEST_RESOURCES_DIR, wrap);
     eng::AudioEngine::setPlayLogEnabled(true);
     eng::AudioEngine::clearPlayLog();
     app_ = makeApp();
@@ -76,6 +93,18 @@ TestDriver::~TestDriver() {
     app_.reset();
     releaseGameServices();
     if (ownsDataDir_) removeTree(dataDir_);
+    for (auto it = setVariables_.rbegin(); it != setVariables_.rend(); ++it) {
+        if (it->had)
+            setenv(it->name.c_str(), it->previous.c_str(), 1);
+        else
+            unsetenv(it->name.c_str());
+    }
+}
+
+void TestDriver::setVariable(const std::string& name, const std::string& value) {
+    const char* previous = std::getenv(name.c_str());
+    setVariables_.push_back({name, previous != nullptr, previous ? previous : ""});
+    setenv(name.c_str(), value.c_str(), 1);
 }
 
 void TestDriver::step(int frames) {

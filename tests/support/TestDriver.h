@@ -39,6 +39,16 @@ public:
         // The frame's size in pixels (--size); 0 x 0 for the design size.
         int width = 0;
         int height = 0;
+        // What the frames are drawn on.
+        enum class Output {
+            OFFSCREEN,  // SDL's software renderer on a surface, as --offscreen
+            // The window's software device on pixels in memory, without a window
+            SOFTWARE_IN_MEMORY,
+            // A real window on SDL's dummy video driver, drawn in software as on a
+            // machine without a GPU (the dummy display is 1024 x 768: taller windows shrink)
+            DUMMY_WINDOW,
+        };
+        Output output = Output::OFFSCREEN;
     };
 
     explicit TestDriver(AppFactory makeApp);
@@ -102,6 +112,15 @@ public:
 private:
     void send(const eng::backend::InputEvent& event);
 
+    // An environment variable set for this driver's life, then put back.
+    struct SetVariable {
+        std::string name;
+        bool had = false;
+        std::string previous;
+    };
+    void setVariable(const std::string& name, const std::string& value);
+
+    std::vector<SetVariable> setVariables_;
     std::unique_ptr<eng::Application> app_;
     std::string dataDir_;
     bool ownsDataDir_ = false;
