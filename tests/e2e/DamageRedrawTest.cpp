@@ -71,11 +71,13 @@ struct DeviceCase {
     bool raster;  // drawn by the window's software device
 };
 
-// 518 x 921: the design's shape at a size where no point is a whole number of pixels.
+// 518 x 921: the design's shape at a size where no point is a whole number of pixels;
+// 1000 x 600: a landscape output, the design area between two margins of backdrop.
 // The dummy window is the largest of that shape the dummy display takes (1024 x 768).
 const DeviceCase kDevices[] = {
     {"Offscreen", Output::OFFSCREEN, 0, 0, false},
     {"SoftwareInMemory", Output::SOFTWARE_IN_MEMORY, 518, 921, true},
+    {"SoftwareWithMargins", Output::SOFTWARE_IN_MEMORY, 1000, 600, true},
     {"DummyWindow", Output::DUMMY_WINDOW, 432, 768, true},
 };
 
