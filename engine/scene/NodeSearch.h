@@ -3,6 +3,7 @@
 // built-in player, the page's test hooks): one rule for what counts as found.
 
 #include <string>
+#include <vector>
 
 namespace eng {
 
@@ -17,6 +18,11 @@ enum class HiddenNodes {
 // nullptr when there is none or root is null. An empty name finds nothing (every unnamed
 // node would match).
 Node* findNamedNode(Node* root, const std::string& name, HiddenNodes hidden);
+
+// findNamedNode for each of names in one walk of the tree: the found nodes in the order of
+// names, nullptr for a name not there.
+std::vector<Node*> findNamedNodes(Node* root, const std::vector<std::string>& names,
+                                  HiddenNodes hidden);
 
 // Whether node and every parent above it are visible.
 bool isShown(const Node* node);

@@ -241,51 +241,66 @@ GAME_MODE AutoPlayer::modeToChoose() const {
     return stored == GAME_MODE_NONE ? GAME_MODE_CLASSIC : stored;
 }
 
+namespace {
+// What the player looks for on the screen each frame, found in one look over it.
+enum Seen {
+    OK_BUTTON,
+    PAUSE_VIEW,
+    ARROW_BUTTON,
+    MODE_MENU,
+    CONTINUE_BUTTON,
+    PLAY_BUTTON,
+    CONFIRM_PANEL
+};
+const std::vector<std::string> kSeenNames = {"okButton",    "pauseView",      "arrowButton",
+                                             "modeMenu",    "continueButton", "playButton",
+                                             "confirmPanel"};
+}  // namespace
+
 void AutoPlayer::planFrame() {
     eng::Scene* scene = eng::Director::getInstance()->getRunningScene();
     if (!scene) return;
-    noticePanels(scene);
+    const std::vector<eng::Node*> seen =
+        eng::findNamedNodes(scene, kSeenNames, eng::HiddenNodes::SKIP);
+    noticePanels(seen);
     // The front-most panel first, as a player would read the screen.
-    if (tapWhenSettled("okButton", findNamed(scene, "okButton"), kGameOverFrames)) return;
-    if (resumeFromPause(scene)) return;
-    if (tapWhenSettled("arrowButton", findNamed(scene, "arrowButton"), kSettleFrames)) return;
-    if (eng::Node* menu = findNamed(scene, "modeMenu")) {
+    if (tapWhenSettled("okButton", seen[OK_BUTTON], kGameOverFrames)) return;
+    if (resumeFromPause(seen[PAUSE_VIEW])) return;
+    if (tapWhenSettled("arrowButton", seen[ARROW_BUTTON], kSettleFrames)) return;
+    if (eng::Node* menu = seen[MODE_MENU]) {
         eng::Node* choice = menu->getChildByTag(modeToChoose());
         tapWhenSettled("mode", choice, kSettleFrames);
         return;
     }
-    if (tapWhenSettled("continueButton", findNamed(scene, "continueButton"), kSettleFrames)) {
-        return;
-    }
+    if (tapWhenSettled("continueButton", seen[CONTINUE_BUTTON], kSettleFrames)) return;
     if (GameLayer* layer = GameLayer::onStage()) {
         play(layer);
         return;
     }
-    tappedPlay_ = tapWhenSettled("playButton", findNamed(scene, "playButton"), kSettleFrames) &&
-                  settlingFrames_ == 0;
+    tappedPlay_ =
+        tapWhenSettled("playButton", seen[PLAY_BUTTON], kSettleFrames) && settlingFrames_ == 0;
 }
 
 // What the screen answered the tap of the frame before; each panel opens as the tap is
 // handled, so one frame later it is there or it is not coming.
-void AutoPlayer::noticePanels(eng::Scene* scene) {
+void AutoPlayer::noticePanels(const std::vector<eng::Node*>& seen) {
     if (tappedPlay_) {
-        if (findNamed(scene, "confirmPanel")) {
+        if (seen[CONFIRM_PANEL]) {
             eng::platformLog(eng::LogLevel::DEBUG, kLogTag, "play: continue offered");
-        } else if (findNamed(scene, "modeMenu")) {
+        } else if (seen[MODE_MENU]) {
             eng::platformLog(eng::LogLevel::DEBUG, kLogTag, "play: no continue offered");
         }
         tappedPlay_ = false;
     }
     const bool clean = !eng::UserDefault::getInstance()->isDirty();
-    if (tappedPause_ && findNamed(scene, "pauseView")) reportSave("pause", clean);
+    if (tappedPause_ && seen[PAUSE_VIEW]) reportSave("pause", clean);
     tappedPause_ = false;
-    const bool gameOver = findNamed(scene, "okButton") != nullptr;
+    const bool gameOver = seen[OK_BUTTON] != nullptr;
     if (gameOver && !gameOverShown_) reportSave("game over", clean);
     gameOverShown_ = gameOver;
 }
 
-bool AutoPlayer::resumeFromPause(eng::Scene* scene) {
-    eng::Node* panel = findNamed(scene, "pauseView");
+bool AutoPlayer::resumeFromPause(eng::Node* panel) {
     if (!panel) return false;
     tapWhenSettled("pauseContinue", findNamed(panel, "continueButton"), kPauseFrames);
     return true;

@@ -21,6 +21,7 @@
 #include <deque>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "backend/Backend.h"
 #include "board/GameBoard.h"
@@ -103,8 +104,10 @@ private:
     };
 
     void planFrame();
-    void noticePanels(eng::Scene* scene);
-    bool resumeFromPause(eng::Scene* scene);
+    // seen: the nodes of kSeenNames on the screen (null where absent).
+    void noticePanels(const std::vector<eng::Node*>& seen);
+    // False when the pause panel is not shown (panel null).
+    bool resumeFromPause(eng::Node* panel);
     bool pauseIsDue(GameLayer* layer);
     bool tapWhenSettled(const std::string& name, eng::Node* node, int frames);
     void tap(eng::Node* node);

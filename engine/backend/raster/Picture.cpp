@@ -105,6 +105,61 @@ Pixel gathered(std::uint64_t sums) {
 
 }  // namespace
 
+namespace {
+
+// Sums rounded back to eight bits a lane, still spread.
+std::uint64_t rounded(std::uint64_t sums) {
+    return ((sums + 0x0080008000800080u) >> 8) & 0x00FF00FF00FF00FFu;
+}
+
+// The rows resampled across, kept for as long as the rows below need them: a few
+// rows at a time, however tall the picture (no whole intermediate copy of it).
+class AcrossRows {
+public:
+    AcrossRows(const Picture& picture, const PictureArea& area, const Taps& across, int ring)
+        : picture_(picture),
+          area_(area),
+          across_(across),
+          ring_(ring),
+          width_(static_cast<int>(across.runs.size())),
+          rows_(static_cast<std::size_t>(ring) * width_),
+          rowOf_(static_cast<std::size_t>(ring), -1),
+          source_(static_cast<std::size_t>(area.width)) {}
+
+    // Source row y (picture coordinates) resampled across, spread.
+    const std::uint64_t* row(int y) {
+        std::size_t slot = static_cast<std::size_t>(y % ring_);
+        std::uint64_t* out = rows_.data() + slot * static_cast<std::size_t>(width_);
+        if (rowOf_[slot] == y) return out;
+        rowOf_[slot] = y;
+        const Pixel* pixels = picture_.row(y) + area_.x;
+        for (int x = 0; x < area_.width; ++x)
+            source_[static_cast<std::size_t>(x)] = spread(pixels[x]);
+        for (int x = 0; x < width_; ++x) {
+            const Taps::Run& run = across_.runs[static_cast<std::size_t>(x)];
+            const int* weights = across_.weights.data() + run.offset;
+            const std::uint64_t* taps = source_.data() + (run.first - area_.x);
+            std::uint64_t sums = 0;
+            for (int k = 0; k < run.count; ++k)
+                sums += taps[k] * static_cast<std::uint64_t>(weights[k]);
+            out[x] = rounded(sums);
+        }
+        return out;
+    }
+
+private:
+    const Picture& picture_;
+    PictureArea area_;
+    const Taps& across_;
+    int ring_;
+    int width_;
+    std::vector<std::uint64_t> rows_;
+    std::vector<int> rowOf_;
+    std::vector<std::uint64_t> source_;
+};
+
+}  // namespace
+
 Picture resampled(const Picture& picture, const PictureArea& area, int width, int height) {
     Picture out;
     if (picture.empty() || width <= 0 || height <= 0 || area.width <= 0 || area.height <= 0 ||
@@ -113,34 +168,28 @@ Picture resampled(const Picture& picture, const PictureArea& area, int width, in
         return out;
     Taps across = tapsFor(area.x, area.width, width);
     Taps down = tapsFor(area.y, area.height, height);
-    // Across first, into rows of the output's width; then down.
-    std::vector<Pixel> rows(static_cast<std::size_t>(width) * area.height);
-    for (int y = 0; y < area.height; ++y) {
-        const Pixel* source = picture.row(area.y + y);
-        for (int x = 0; x < width; ++x) {
-            const Taps::Run& run = across.runs[static_cast<std::size_t>(x)];
-            const int* weights = across.weights.data() + run.offset;
-            std::uint64_t sums = 0;
-            for (int k = 0; k < run.count; ++k)
-                sums += spread(source[run.first + k]) * static_cast<std::uint64_t>(weights[k]);
-            rows[static_cast<std::size_t>(y) * width + x] = gathered(sums);
-        }
-    }
+    int deepest = 1;
+    for (const Taps::Run& run : down.runs) deepest = std::max(deepest, run.count);
+    // Across first, then down; the rows each output row needs are consecutive and
+    // move down with it, so a ring of the deepest run's size holds them all.
+    AcrossRows rows(picture, area, across, deepest);
     out.width = width;
     out.height = height;
     out.pixels.resize(static_cast<std::size_t>(width) * height);
     out.opaque = picture.opaque;
+    std::vector<const std::uint64_t*> taps(static_cast<std::size_t>(deepest));
     for (int y = 0; y < height; ++y) {
         const Taps::Run& run = down.runs[static_cast<std::size_t>(y)];
         const int* weights = down.weights.data() + run.offset;
+        for (int k = 0; k < run.count; ++k)
+            taps[static_cast<std::size_t>(k)] = rows.row(run.first + k);
+        Pixel* target = out.pixels.data() + static_cast<std::size_t>(y) * width;
         for (int x = 0; x < width; ++x) {
             std::uint64_t sums = 0;
-            for (int k = 0; k < run.count; ++k) {
-                int sourceRow = run.first - area.y + k;
-                sums += spread(rows[static_cast<std::size_t>(sourceRow) * width + x]) *
-                        static_cast<std::uint64_t>(weights[k]);
-            }
-            out.pixels[static_cast<std::size_t>(y) * width + x] = gathered(sums);
+            for (int k = 0; k < run.count; ++k)
+                sums +=
+                    taps[static_cast<std::size_t>(k)][x] * static_cast<std::uint64_t>(weights[k]);
+            target[x] = gathered(sums);
         }
     }
     return out;
