@@ -162,6 +162,7 @@ void Painter::copy(const Picture& picture, const PictureArea& area, int left, in
         PixelRect{left, top, left + area.width, top + area.height}.intersected(clip_);
     if (target.empty()) return;
     bool replace = picture.opaque && tint.plain && !mirrorX;
+    bool byRuns = !picture.rowRuns.empty() && !mirrorX;
     for (int y = target.top; y < target.bottom; ++y) {
         int sourceY = area.y + (mirrorY ? top + area.height - 1 - y : y - top);
         const Pixel* source = picture.row(sourceY) + area.x;
@@ -169,18 +170,36 @@ void Painter::copy(const Picture& picture, const PictureArea& area, int left, in
         if (replace) {
             std::memcpy(row + target.left, source + (target.left - left),
                         static_cast<std::size_t>(target.width()) * sizeof(Pixel));
-            continue;
-        }
-        if (!mirrorX) {
+        } else if (byRuns) {
+            copyRuns(picture, sourceY, area.x + (target.left - left),
+                     area.x + (target.right - left), row + target.left, tint);
+        } else if (!mirrorX) {
             blendRow(row + target.left, source + (target.left - left), target.width(), tint);
-            continue;
+        } else {
+            for (int x = target.left; x < target.right; ++x) {
+                Pixel s = source[left + area.width - 1 - x];
+                if (alphaOf(s) != 0) row[x] = over(tint.applied(s), row[x]);
+            }
         }
-        for (int x = target.left; x < target.right; ++x) {
-            int sourceX = mirrorX ? left + area.width - 1 - x : x - left;
-            Pixel s = source[sourceX];
-            if (alphaOf(s) == 0) continue;
-            row[x] = over(tint.applied(s), row[x]);
-        }
+    }
+}
+
+// Columns from to to (exclusive) of a picture's row onto out: clear runs skipped,
+// opaque ones copied when untinted, the rest blended.
+void Painter::copyRuns(const Picture& picture, int y, int from, int to, Pixel* out, Tint tint) {
+    const Pixel* source = picture.row(y);
+    using Kind = Picture::Run::Kind;
+    for (std::uint32_t i = picture.rowRuns[static_cast<std::size_t>(y)];
+         i < picture.rowRuns[static_cast<std::size_t>(y) + 1]; ++i) {
+        const Picture::Run& run = picture.runs[i];
+        int start = std::max(run.start, from), end = std::min(run.end, to);
+        if (start >= end || run.kind == Kind::CLEAR) continue;
+        Pixel* into = out + (start - from);
+        if (run.kind == Kind::OPAQUE && tint.plain)
+            std::memcpy(into, source + start,
+                        static_cast<std::size_t>(end - start) * sizeof(Pixel));
+        else
+            blendRow(into, source + start, end - start, tint);
     }
 }
 

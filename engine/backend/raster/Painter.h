@@ -61,6 +61,7 @@ public:
     void mapQuad(const TexturedSource& source, const PixelPoint p[4]);
 
 private:
+    static void copyRuns(const Picture& picture, int y, int from, int to, Pixel* out, Tint tint);
     void mapParallelogram(const TexturedSource& source, const PixelPoint p[4],
                           const PixelRect& area);
     void mapTwoTriangles(const TexturedSource& source, const PixelPoint p[4],

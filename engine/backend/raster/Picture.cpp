@@ -13,14 +13,54 @@ Picture Picture::fromImage(const Image& image) {
     picture.width = image.width;
     picture.height = image.height;
     picture.pixels.resize(static_cast<std::size_t>(image.width) * image.height);
-    picture.opaque = true;
     const std::uint8_t* p = image.rgba.data();
     for (Pixel& out : picture.pixels) {
         out = premultiplied(Color4B(p[0], p[1], p[2], p[3]));
-        picture.opaque = picture.opaque && p[3] == 255;
         p += 4;
     }
+    picture.findRuns();
     return picture;
+}
+
+namespace {
+// Runs shorter than this are left in the mix around them.
+constexpr int kShortestRun = 8;
+// Narrower pictures are blended whole: they have little to skip.
+constexpr int kNarrowestWithRuns = 24;
+
+Picture::Run::Kind kindOf(Pixel p) {
+    std::uint32_t a = alphaOf(p);
+    return a == 0     ? Picture::Run::Kind::CLEAR
+           : a == 255 ? Picture::Run::Kind::OPAQUE
+                      : Picture::Run::Kind::MIXED;
+}
+}  // namespace
+
+void Picture::findRuns() {
+    opaque = !pixels.empty();
+    for (Pixel p : pixels) opaque = opaque && alphaOf(p) == 255;
+    runs.clear();
+    rowRuns.clear();
+    if (width < kNarrowestWithRuns || empty()) return;
+    rowRuns.reserve(static_cast<std::size_t>(height) + 1);
+    for (int y = 0; y < height; ++y) {
+        rowRuns.push_back(static_cast<std::uint32_t>(runs.size()));
+        const Pixel* line = row(y);
+        int x = 0;
+        while (x < width) {
+            Run::Kind kind = kindOf(line[x]);
+            int end = x + 1;
+            while (end < width && kindOf(line[end]) == kind) ++end;
+            if (kind != Run::Kind::MIXED && end - x < kShortestRun) kind = Run::Kind::MIXED;
+            if (!runs.empty() && runs.size() > rowRuns.back() && kind == Run::Kind::MIXED &&
+                runs.back().kind == Run::Kind::MIXED)
+                runs.back().end = end;  // joins the mix before it
+            else
+                runs.push_back({x, end, kind});
+            x = end;
+        }
+    }
+    rowRuns.push_back(static_cast<std::uint32_t>(runs.size()));
 }
 
 namespace {
@@ -176,7 +216,6 @@ Picture resampled(const Picture& picture, const PictureArea& area, int width, in
     out.width = width;
     out.height = height;
     out.pixels.resize(static_cast<std::size_t>(width) * height);
-    out.opaque = picture.opaque;
     std::vector<const std::uint64_t*> taps(static_cast<std::size_t>(deepest));
     for (int y = 0; y < height; ++y) {
         const Taps::Run& run = down.runs[static_cast<std::size_t>(y)];
@@ -192,6 +231,7 @@ Picture resampled(const Picture& picture, const PictureArea& area, int width, in
             target[x] = gathered(sums);
         }
     }
+    out.findRuns();
     return out;
 }
 

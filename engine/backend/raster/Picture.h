@@ -10,12 +10,27 @@
 namespace eng::backend::raster {
 
 struct Picture {
+    // A stretch of a row that is all clear, all opaque, or a mix (short stretches of
+    // either join the mix: each run costs a little to start).
+    struct Run {
+        enum class Kind : std::uint8_t { CLEAR, OPAQUE, MIXED };
+        int start = 0, end = 0;  // end exclusive
+        Kind kind = Kind::MIXED;
+    };
+
     int width = 0;
     int height = 0;
     std::vector<Pixel> pixels;
     bool opaque = false;
+    // Each row's runs, from left to right: row y's are runs[rowRuns[y]] up to
+    // runs[rowRuns[y + 1]]. Empty until findRuns (then copies skip what is clear and
+    // copy what is opaque).
+    std::vector<Run> runs;
+    std::vector<std::uint32_t> rowRuns;
 
     bool empty() const { return width <= 0 || height <= 0; }
+    // Notes opacity and, for pictures wide enough to gain from it, the runs of each row.
+    void findRuns();
     const Pixel* row(int y) const { return pixels.data() + static_cast<std::size_t>(y) * width; }
     std::size_t bytes() const { return pixels.size() * sizeof(Pixel); }
 

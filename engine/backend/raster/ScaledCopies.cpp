@@ -62,6 +62,7 @@ const Picture* ScaledCopies::findTurned(std::uint32_t id, const Picture& picture
                               static_cast<float>(area.height),
                               Tint{}};
         Painter(target, {0, 0, w, h}).mapQuad(source, corners);
+        out.findRuns();
         return out;
     });
 }
