@@ -10,6 +10,8 @@ namespace eng {
 
 namespace {
 // Numbers every node of the tree in drawing order.
+// Numbers every node of the tree in drawing order; only the nodes already in order
+// (those with listeners) note their number.
 void numberInDrawingOrder(const Node* node, std::unordered_map<const Node*, int>& order,
                           int& next) {
     const auto& children = node->getChildren();
@@ -17,7 +19,9 @@ void numberInDrawingOrder(const Node* node, std::unordered_map<const Node*, int>
     for (; i < children.size() && children[i]->getLocalZOrder() < 0; ++i) {
         numberInDrawingOrder(children[i], order, next);
     }
-    order[node] = next++;
+    auto found = order.find(node);
+    if (found != order.end()) found->second = next;
+    ++next;
     for (; i < children.size(); ++i) numberInDrawingOrder(children[i], order, next);
 }
 
@@ -113,12 +117,16 @@ bool EventDispatcher::canHear(const EventListener* listener) const {
 }
 
 std::vector<EventListener*> EventDispatcher::orderedListeners() const {
+    // Only the listeners' nodes are numbered: a scene has hundreds of nodes, a few listeners.
+    constexpr int kNotInScene = -1;
     std::unordered_map<const Node*, int> order;
+    for (EventListener* l : listeners_)
+        if (l->node_) order.emplace(l->node_, kNotInScene);
     int next = 0;
     if (root_) numberInDrawingOrder(root_, order, next);
     std::vector<EventListener*> result;
     for (EventListener* l : listeners_) {
-        if (l->node_ && !order.count(l->node_)) continue;  // not in the running scene
+        if (l->node_ && order.at(l->node_) == kNotInScene) continue;  // not in the running scene
         result.push_back(l);
     }
     auto band = [](const EventListener* l) {

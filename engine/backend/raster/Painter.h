@@ -29,6 +29,13 @@ struct PixelRect {
     bool operator==(const PixelRect&) const = default;
 };
 
+// v to the nearest whole number, halves away from zero (as lround, without a call into
+// the maths library; coordinates far off any output are held to a range ints keep).
+inline int nearestWhole(float v) {
+    v = v < -1e8f ? -1e8f : (v > 1e8f ? 1e8f : v);
+    return static_cast<int>(v < 0 ? v - 0.5f : v + 0.5f);
+}
+
 // A point of the output in pixels, y down.
 struct PixelPoint {
     float x = 0, y = 0;

@@ -14,11 +14,13 @@ Picture Picture::fromImage(const Image& image) {
     picture.height = image.height;
     picture.pixels.resize(static_cast<std::size_t>(image.width) * image.height);
     const std::uint8_t* p = image.rgba.data();
+    std::uint32_t allAlpha = 255;
     for (Pixel& out : picture.pixels) {
         out = premultiplied(Color4B(p[0], p[1], p[2], p[3]));
+        allAlpha &= p[3];
         p += 4;
     }
-    picture.findRuns();
+    picture.opaque = allAlpha == 255;
     return picture;
 }
 
@@ -37,8 +39,10 @@ Picture::Run::Kind kindOf(Pixel p) {
 }  // namespace
 
 void Picture::findRuns() {
-    opaque = !pixels.empty();
-    for (Pixel p : pixels) opaque = opaque && alphaOf(p) == 255;
+    std::uint32_t allAlpha = pixels.empty() ? 0 : 255;
+    for (Pixel p : pixels) allAlpha &= alphaOf(p);
+    opaque = allAlpha == 255;
+    runsFound = true;
     runs.clear();
     rowRuns.clear();
     if (width < kNarrowestWithRuns || empty()) return;

@@ -27,6 +27,7 @@ struct Picture {
     // copy what is opaque).
     std::vector<Run> runs;
     std::vector<std::uint32_t> rowRuns;
+    bool runsFound = false;
 
     bool empty() const { return width <= 0 || height <= 0; }
     // Notes opacity and, for pictures wide enough to gain from it, the runs of each row.
@@ -34,7 +35,8 @@ struct Picture {
     const Pixel* row(int y) const { return pixels.data() + static_cast<std::size_t>(y) * width; }
     std::size_t bytes() const { return pixels.size() * sizeof(Pixel); }
 
-    // Empty for an empty image or one whose pixels do not match its size.
+    // Empty for an empty image or one whose pixels do not match its size. Opacity is
+    // noted; the runs are not (most pictures are drawn through resampled copies).
     static Picture fromImage(const Image& image);
 };
 

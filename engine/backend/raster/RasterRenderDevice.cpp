@@ -37,8 +37,7 @@ PixelRect roundedBounds(const PixelPoint p[4]) {
         minY = std::min(minY, p[i].y);
         maxY = std::max(maxY, p[i].y);
     }
-    auto whole = [](float v) { return static_cast<int>(std::lround(std::clamp(v, -1e8f, 1e8f))); };
-    return {whole(minX), whole(minY), whole(maxX), whole(maxY)};
+    return {nearestWhole(minX), nearestWhole(minY), nearestWhole(maxX), nearestWhole(maxY)};
 }
 
 // The whole pixels a quad's corners reach into.
@@ -61,9 +60,8 @@ bool isWhole(float v) { return std::fabs(v - std::round(v)) <= 0.001f; }
 // lie on whole pixels inside the picture.
 PictureArea wholeArea(const TexturedSource& s) {
     if (!isWhole(s.x) || !isWhole(s.y) || !isWhole(s.width) || !isWhole(s.height)) return {};
-    PictureArea area{static_cast<int>(std::lround(s.x)), static_cast<int>(std::lround(s.y)),
-                     static_cast<int>(std::lround(s.width)),
-                     static_cast<int>(std::lround(s.height))};
+    PictureArea area{nearestWhole(s.x), nearestWhole(s.y), nearestWhole(s.width),
+                     nearestWhole(s.height)};
     const Picture& p = *s.picture;
     bool inside = area.x >= 0 && area.y >= 0 && area.width > 0 && area.height > 0 &&
                   area.x + area.width <= p.width && area.y + area.height <= p.height;
@@ -213,9 +211,8 @@ PixelPoint RasterRenderDevice::toPixels(Vec2 design) const {
 PixelRect RasterRenderDevice::toPixelRect(const Rect& designRect) const {
     PixelPoint topLeft = toPixels({designRect.getMinX(), designRect.getMaxY()});
     PixelPoint bottomRight = toPixels({designRect.getMaxX(), designRect.getMinY()});
-    return {static_cast<int>(std::lround(topLeft.x)), static_cast<int>(std::lround(topLeft.y)),
-            static_cast<int>(std::lround(bottomRight.x)),
-            static_cast<int>(std::lround(bottomRight.y))};
+    return {nearestWhole(topLeft.x), nearestWhole(topLeft.y), nearestWhole(bottomRight.x),
+            nearestWhole(bottomRight.y)};
 }
 
 // The innermost clip; otherwise the design area, so nothing of the scene reaches
@@ -238,7 +235,7 @@ void RasterRenderDevice::drawTexturedQuad(TextureId id, const Rect& source, cons
     if (target_.empty() || modulate.a == 0) return;
     auto found = pictures_.find(id);
     if (found == pictures_.end()) return;
-    const Picture& picture = found->second;
+    Picture& picture = found->second;
     TexturedSource from{&picture,          source.getMinX(),   source.getMinY(),
                         source.size.width, source.size.height, Tint::of(modulate)};
     if (!(from.width > 0) || !(from.height > 0)) return;
@@ -261,13 +258,13 @@ void RasterRenderDevice::drawTexturedQuad(TextureId id, const Rect& source, cons
 // At the picture's own size each pixel lands on one output pixel; at the design's
 // size here it is copied from a kept resampled copy; any other size (a sprite in
 // the middle of growing) samples the source.
-void RasterRenderDevice::drawUpright(TextureId id, const Picture& picture,
-                                     const TexturedSource& source, const PixelPoint p[4],
-                                     const PixelRect& rect) {
+void RasterRenderDevice::drawUpright(TextureId id, Picture& picture, const TexturedSource& source,
+                                     const PixelPoint p[4], const PixelRect& rect) {
     bool mirrorX = p[2].x < p[3].x, mirrorY = p[0].y < p[3].y;
     PictureArea area = wholeArea(source);
     const Picture* copied = nullptr;
     if (area.width > 0 && rect.width() == area.width && rect.height() == area.height) {
+        if (!picture.runsFound) picture.findRuns();  // only pictures copied as they are need them
         copied = &picture;
     } else if (area.width > 0 && std::fabs(rect.width() - area.width * box_.scaleX()) <= 1.0f &&
                std::fabs(rect.height() - area.height * box_.scaleY()) <= 1.0f) {
@@ -301,18 +298,18 @@ bool RasterRenderDevice::drawSmallFromCopy(TextureId id, const Picture& picture,
                      std::fabs(p[0].y + p[2].y - p[1].y - p[3].y) <= kPixelTolerance &&
                      std::fabs(ux * vx + uy * vy) <= 1e-3f * width * height;
     if (area.width <= 0 || !rectangle || width > kSmallSide || height > kSmallSide) return false;
-    int w = std::max(1, static_cast<int>(std::lround(width)));
-    int h = std::max(1, static_cast<int>(std::lround(height)));
+    int w = std::max(1, nearestWhole(width));
+    int h = std::max(1, nearestWhole(height));
     int steps = 4 * static_cast<int>(std::ceil(kFullTurn * std::hypot(w, h) / 2 / 4));
     double angle = std::atan2(uy, ux);
-    int turn = static_cast<int>(std::lround(angle / kFullTurn * steps));
+    int turn = nearestWhole(static_cast<float>(angle / kFullTurn * steps));
     turn = ((turn % steps) + steps) % steps;
     bool mirrored = ux * vy - uy * vx < 0;
     const Picture* copy = copies_.findTurned(id, picture, area, w, h, turn, steps, mirrored);
     if (!copy) return false;
     float cx = (p[0].x + p[2].x) / 2, cy = (p[0].y + p[2].y) / 2;
-    int left = static_cast<int>(std::lround(cx - copy->width / 2.0f));
-    int top = static_cast<int>(std::lround(cy - copy->height / 2.0f));
+    int left = nearestWhole(cx - copy->width / 2.0f);
+    int top = nearestWhole(cy - copy->height / 2.0f);
     PixelRect touched = boundsOut(p).intersected(activeClip());
     Painter(target_, touched)
         .copy(*copy, {0, 0, copy->width, copy->height}, left, top, source.tint);

@@ -58,7 +58,7 @@ private:
     void drawBackdrop();
     const Picture* backdropPicture();
     // An upright (or mirrored) copy onto rect: plain, from a kept resampled copy, or sampled.
-    void drawUpright(TextureId id, const Picture& picture, const TexturedSource& source,
+    void drawUpright(TextureId id, Picture& picture, const TexturedSource& source,
                      const PixelPoint p[4], const PixelRect& rect);
     // False (nothing drawn) for a quad that is not a small rectangle.
     bool drawSmallFromCopy(TextureId id, const Picture& picture, const TexturedSource& source,
