@@ -50,14 +50,19 @@ bool InputSources::pollEvent(eng::backend::InputEvent& event) {
         lastFrame_ = frame;
         if (frameHook_) frameHook_();
     }
+    // Within one round of asking (until false comes back) the window is asked until it
+    // has nothing more, not again after each of the player's or the recording's events:
+    // every ask reads the display's socket.
     eng::backend::InputEvent live;
-    while (inner_->pollEvent(live)) {
+    while (!liveDrained_ && inner_->pollEvent(live)) {
         // A replay ignores the player, but closing the window still closes it.
         if (!recorder_.replaying() || live.type == Type::QUIT) return hand(live, frame, event);
     }
+    liveDrained_ = true;
     eng::backend::InputEvent next;
     if (recorder_.nextReplayed(frame, next)) return hand(next, frame, event);
     if (player_ && player_->nextEvent(next)) return hand(next, frame, event);
+    liveDrained_ = false;  // the round is over: the next one starts with the window
     return false;
 }
 

@@ -48,4 +48,5 @@ private:
     bool recording_ = false;
     std::function<void()> frameHook_;
     unsigned long lastFrame_ = ~0UL;
+    bool liveDrained_ = false;  // the window had nothing more in this round of asking
 };
