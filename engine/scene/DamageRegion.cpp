@@ -48,7 +48,8 @@ DamageRegion DamageRegion::between(const DisplayList& before, const DisplayList&
     const std::vector<DrawCommand>& old = before.commands();
     thread_local std::vector<OldDraw> waiting;
     waiting.resize(old.size());
-    for (std::size_t i = 0; i < old.size(); ++i) waiting[i] = {old[i].hash(), i, false, false};
+    const std::vector<std::size_t>& oldHashes = before.hashes();
+    for (std::size_t i = 0; i < old.size(); ++i) waiting[i] = {oldHashes[i], i, false, false};
     std::sort(waiting.begin(), waiting.end(), [](const OldDraw& a, const OldDraw& b) {
         return a.hash != b.hash ? a.hash < b.hash : a.index < b.index;
     });
@@ -58,8 +59,10 @@ DamageRegion DamageRegion::between(const DisplayList& before, const DisplayList&
     for (std::size_t e = 0; e < waiting.size(); ++e) entryOf[waiting[e].index] = e;
     std::size_t lastKept = 0;
     bool anyKept = false;
-    for (const DrawCommand& command : after.commands()) {
-        std::size_t hash = command.hash();
+    const std::vector<std::size_t>& newHashes = after.hashes();
+    for (std::size_t n = 0; n < after.commands().size(); ++n) {
+        const DrawCommand& command = after.commands()[n];
+        std::size_t hash = newHashes[n];
         auto e = std::lower_bound(waiting.begin(), waiting.end(), hash,
                                   [](const OldDraw& d, std::size_t h) { return d.hash < h; });
         for (; e != waiting.end() && e->hash == hash; ++e)

@@ -80,6 +80,7 @@ std::size_t DrawCommand::hash() const {
 
 void DisplayList::clear() {
     commands_.clear();
+    hashes_.clear();
     clips_.clear();
 }
 
@@ -114,6 +115,7 @@ void DisplayList::add(DrawCommand command) {
         command.bounds = intersection(command.bounds, command.clip);
     }
     commands_.push_back(command);
+    hashes_.push_back(command.hash());
 }
 
 void DisplayList::pushClip(const Rect& rect) {

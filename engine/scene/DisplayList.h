@@ -42,6 +42,9 @@ public:
     void popClip();
 
     const std::vector<DrawCommand>& commands() const { return commands_; }
+    // Each command's hash(), worked out once as it was added (a frame compares every
+    // command twice: with the frame before and, next frame, with the one after).
+    const std::vector<std::size_t>& hashes() const { return hashes_; }
     // Every draw, each with its own clip.
     void play(backend::RenderDevice& device) const;
     // Only the draws that reach area, clipped to it (the device's open clip), and of
@@ -54,6 +57,7 @@ private:
     static void playOne(backend::RenderDevice& device, const DrawCommand& command);
 
     std::vector<DrawCommand> commands_;
+    std::vector<std::size_t> hashes_;
     std::vector<Rect> clips_;
 };
 

@@ -217,16 +217,30 @@ void Painter::stretch(const TexturedSource& source, const PixelRect& rect, bool 
             tapAt(source.x + along * stepX, bounds.left, bounds.right);
     }
     const Picture& picture = *source.picture;
+    // A row is sampled into a line first, then laid over in one blend of the line.
+    std::vector<Pixel>& line = scratchLine(target.width());
     for (int y = target.top; y < target.bottom; ++y) {
         float along = mirrorY ? rect.bottom - y - 0.5f : y - rect.top + 0.5f;
         Tap down = tapAt(source.y + along * stepY, bounds.top, bounds.bottom);
-        Pixel* row = target_.row(y);
-        for (int x = target.left; x < target.right; ++x) {
-            Pixel s = bilinear(picture, columns[static_cast<std::size_t>(x - target.left)], down);
-            if (alphaOf(s) == 0) continue;
-            row[x] = over(source.tint.applied(s), row[x]);
+        const Pixel* upper = picture.row(down.first);
+        const Pixel* lower = picture.row(down.second);
+        bool oneRow = down.first == down.second || down.weight == 0;  // the same pixels
+        for (std::size_t i = 0; i < columns.size(); ++i) {
+            const Tap& across = columns[i];
+            Pixel top = mixed(upper[across.first], upper[across.second], across.weight);
+            line[i] =
+                oneRow ? top
+                       : mixed(top, mixed(lower[across.first], lower[across.second], across.weight),
+                               down.weight);
         }
+        blendRow(target_.row(y) + target.left, line.data(), target.width(), source.tint);
     }
+}
+
+std::vector<Pixel>& Painter::scratchLine(int width) {
+    thread_local std::vector<Pixel> line;
+    if (line.size() < static_cast<std::size_t>(width)) line.resize(static_cast<std::size_t>(width));
+    return line;
 }
 
 void Painter::mapQuad(const TexturedSource& source, const PixelPoint p[4]) {
@@ -313,13 +327,14 @@ void Painter::mapParallelogram(const TexturedSource& source, const PixelPoint p[
         spanWhere(u0, uStep, uLow, uHigh, first, last);
         spanWhere(v0, vStep, vLow, vHigh, first, last);
         Pixel* row = target_.row(y);
+        if (first > last) continue;
+        std::vector<Pixel>& line = scratchLine(static_cast<int>(last - first + 1));
         for (std::int64_t x = first; x <= last; ++x) {
             Tap across = fixedTap(u0 + uStep * x, bounds.left, bounds.right);
             Tap down = fixedTap(v0 + vStep * x, bounds.top, bounds.bottom);
-            Pixel s = bilinear(picture, across, down);
-            if (alphaOf(s) == 0) continue;
-            row[x] = over(source.tint.applied(s), row[x]);
+            line[static_cast<std::size_t>(x - first)] = bilinear(picture, across, down);
         }
+        blendRow(row + first, line.data(), static_cast<int>(last - first + 1), source.tint);
     }
 }
 

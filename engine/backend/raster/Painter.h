@@ -4,6 +4,8 @@
 // share it exactly, and every pixel's value depends only on the draws that cover it:
 // a region redrawn on its own comes out as it would in a whole frame.
 
+#include <vector>
+
 #include "backend/raster/Picture.h"
 
 namespace eng::backend::raster {
@@ -68,6 +70,8 @@ public:
     void mapQuad(const TexturedSource& source, const PixelPoint p[4]);
 
 private:
+    // A line of pixels to sample a row into, kept from call to call.
+    static std::vector<Pixel>& scratchLine(int width);
     static void copyRuns(const Picture& picture, int y, int from, int to, Pixel* out, Tint tint);
     void mapParallelogram(const TexturedSource& source, const PixelPoint p[4],
                           const PixelRect& area);
