@@ -15,12 +15,25 @@ bool overlaps(const Rect& a, const Rect& b) {
            b.getMinY() < a.getMaxY();
 }
 
+// floor and ceil for design points (well inside the range of an int), without a call
+// into the maths library: a frame snaps a few hundred bounds.
+float floorOf(float v) {
+    auto whole = static_cast<float>(static_cast<long long>(v));
+    return whole > v ? whole - 1 : whole;
+}
+float ceilOf(float v) {
+    auto whole = static_cast<float>(static_cast<long long>(v));
+    return whole < v ? whole + 1 : whole;
+}
+
 Rect snappedOut(const Rect& r) {
-    float left = std::floor(r.getMinX()), bottom = std::floor(r.getMinY());
-    return Rect(left, bottom, std::ceil(r.getMaxX()) - left, std::ceil(r.getMaxY()) - bottom);
+    float left = floorOf(r.getMinX()), bottom = floorOf(r.getMinY());
+    return Rect(left, bottom, ceilOf(r.getMaxX()) - left, ceilOf(r.getMaxY()) - bottom);
 }
 
 }  // namespace
+
+DamageRegion::DamageRegion(const Rect& area) : snappedArea_(snappedOut(area)) {}
 
 DamageRegion DamageRegion::whole(const Rect& area) {
     DamageRegion region(area);
@@ -102,7 +115,7 @@ void DamageRegion::takeInUncuttable(const DisplayList& list) {
 Rect DamageRegion::grownWithin(const Rect& rect) const {
     Rect grown(rect.getMinX() - kMargin, rect.getMinY() - kMargin, rect.size.width + 2 * kMargin,
                rect.size.height + 2 * kMargin);
-    return intersection(snappedOut(grown), snappedOut(area_));
+    return intersection(snappedOut(grown), snappedArea_);
 }
 
 bool DamageRegion::touches(const Rect& rect) const {

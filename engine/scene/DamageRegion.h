@@ -37,7 +37,7 @@ public:
     float area() const;
 
 private:
-    explicit DamageRegion(const Rect& area) : area_(area) {}
+    explicit DamageRegion(const Rect& area);
     void insert(Rect rect);
     Rect grownWithin(const Rect& rect) const;
     bool touches(const Rect& rect) const;
@@ -45,7 +45,7 @@ private:
     // Grows the region over every draw of list that it would cut but that cannot be cut.
     void takeInUncuttable(const DisplayList& list);
 
-    Rect area_;
+    Rect snappedArea_;  // the area the region lies in, out to whole points
     std::vector<Rect> rects_;
 };
 
