@@ -305,14 +305,16 @@ bool RasterRenderDevice::drawSmallFromCopy(TextureId id, const Picture& picture,
     int turn = nearestWhole(static_cast<float>(angle / kFullTurn * steps));
     turn = ((turn % steps) + steps) % steps;
     bool mirrored = ux * vy - uy * vx < 0;
-    const Picture* copy = copies_.findTurned(id, picture, area, w, h, turn, steps, mirrored);
-    if (!copy) return false;
+    ScaledCopies::Turned copy = copies_.findTurned(id, picture, area, w, h, turn, steps, mirrored);
+    if (!copy.picture) return false;
+    int wholeWidth = 0, wholeHeight = 0;
+    ScaledCopies::turnedSize(w, h, turn, steps, wholeWidth, wholeHeight);
     float cx = (p[0].x + p[2].x) / 2, cy = (p[0].y + p[2].y) / 2;
-    int left = nearestWhole(cx - copy->width / 2.0f);
-    int top = nearestWhole(cy - copy->height / 2.0f);
+    int left = nearestWhole(cx - wholeWidth / 2.0f) + copy.left;
+    int top = nearestWhole(cy - wholeHeight / 2.0f) + copy.top;
     PixelRect touched = boundsOut(p).intersected(activeClip());
-    Painter(target_, touched)
-        .copy(*copy, {0, 0, copy->width, copy->height}, left, top, source.tint);
+    const Picture& cut = *copy.picture;
+    Painter(target_, touched).copy(cut, {0, 0, cut.width, cut.height}, left, top, source.tint);
     return true;
 }
 

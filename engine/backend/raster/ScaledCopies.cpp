@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
-
 #include <vector>
+
 #include "backend/raster/Painter.h"
 
 namespace eng::backend::raster {
@@ -12,12 +12,43 @@ const Picture* ScaledCopies::find(std::uint32_t id, const Picture& picture, cons
                                   int width, int height) {
     if (width <= 0 || height <= 0) return nullptr;
     std::size_t needed = static_cast<std::size_t>(width) * height * sizeof(Pixel);
-    return findOrMake({id, area, width, height}, needed,
-                      [&] { return resampled(picture, area, width, height); });
+    const Entry* entry = findOrMake({id, area, width, height}, needed, [&] {
+        Entry made;
+        made.copy = resampled(picture, area, width, height);
+        return made;
+    });
+    return entry ? &entry->copy : nullptr;
 }
 
 namespace {
 constexpr double kFullTurn = 6.283185307179586;
+
+// picture cut to the pixels that are not clear (one clear pixel when all are); sets
+// where the cut begins.
+Picture cutToVisible(const Picture& picture, int& left, int& top) {
+    int minX = picture.width, minY = picture.height, maxX = -1, maxY = -1;
+    for (int y = 0; y < picture.height; ++y) {
+        const Pixel* row = picture.row(y);
+        for (int x = 0; x < picture.width; ++x) {
+            if (alphaOf(row[x]) == 0) continue;
+            minX = std::min(minX, x);
+            maxX = std::max(maxX, x);
+            minY = std::min(minY, y);
+            maxY = std::max(maxY, y);
+        }
+    }
+    if (maxX < 0) minX = maxX = minY = maxY = 0;
+    left = minX;
+    top = minY;
+    Picture cut;
+    cut.width = maxX - minX + 1;
+    cut.height = maxY - minY + 1;
+    cut.pixels.reserve(static_cast<std::size_t>(cut.width) * cut.height);
+    for (int y = minY; y <= maxY; ++y)
+        cut.pixels.insert(cut.pixels.end(), picture.row(y) + minX, picture.row(y) + maxX + 1);
+    cut.findRuns();
+    return cut;
+}
 }  // namespace
 
 void ScaledCopies::turnedSize(int width, int height, int turn, int steps, int& outWidth,
@@ -29,15 +60,15 @@ void ScaledCopies::turnedSize(int width, int height, int turn, int steps, int& o
     outHeight = static_cast<int>(std::ceil(width * s + height * c)) + 2;
 }
 
-const Picture* ScaledCopies::findTurned(std::uint32_t id, const Picture& picture,
-                                        const PictureArea& area, int width, int height, int turn,
-                                        int steps, bool mirrored) {
-    if (width <= 0 || height <= 0 || steps <= 0) return nullptr;
+ScaledCopies::Turned ScaledCopies::findTurned(std::uint32_t id, const Picture& picture,
+                                              const PictureArea& area, int width, int height,
+                                              int turn, int steps, bool mirrored) {
+    if (width <= 0 || height <= 0 || steps <= 0) return {};
     int w = 0, h = 0;
     turnedSize(width, height, turn, steps, w, h);
     std::size_t needed = static_cast<std::size_t>(w) * h * sizeof(Pixel);
     Key key{id, area, width, height, turn, steps, mirrored};
-    return findOrMake(key, needed, [&] {
+    const Entry* entry = findOrMake(key, needed, [&] {
         Picture out;
         out.width = w;
         out.height = h;
@@ -62,28 +93,29 @@ const Picture* ScaledCopies::findTurned(std::uint32_t id, const Picture& picture
                               static_cast<float>(area.height),
                               Tint{}};
         Painter(target, {0, 0, w, h}).mapQuad(source, corners);
-        out.findRuns();
-        return out;
+        Entry made;
+        made.copy = cutToVisible(out, made.left, made.top);
+        return made;
     });
+    if (!entry) return {};
+    return {&entry->copy, entry->left, entry->top};
 }
 
-const Picture* ScaledCopies::findOrMake(const Key& key, std::size_t needed,
-                                        const std::function<Picture()>& make) {
+const ScaledCopies::Entry* ScaledCopies::findOrMake(const Key& key, std::size_t needed,
+                                                    const std::function<Entry()>& make) {
     // Decided by the size alone, so a picture is always drawn the same way.
     if (needed > budget_ / 4) return nullptr;
     auto found = entries_.find(key);
     if (found != entries_.end()) {
         found->second.lastAsked = frame_;
-        return &found->second.copy;
+        return &found->second;
     }
     makeRoom(needed);
-    Picture copy = make();
-    if (copy.empty()) return nullptr;
-    bytes_ += copy.bytes();
-    Entry& entry = entries_[key];
-    entry.copy = std::move(copy);
-    entry.lastAsked = frame_;
-    return &entry.copy;
+    Entry made = make();
+    if (made.copy.empty()) return nullptr;
+    bytes_ += made.copy.bytes();
+    made.lastAsked = frame_;
+    return &(entries_[key] = std::move(made));
 }
 
 // The copies asked for longest ago go first.

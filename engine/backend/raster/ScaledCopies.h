@@ -22,11 +22,17 @@ public:
     // null for a copy too large to keep (the caller then samples the source itself).
     const Picture* find(std::uint32_t id, const Picture& picture, const PictureArea& area,
                         int width, int height);
+    // A turned copy cut down to the pixels that are not clear: they begin left, top
+    // pixels into the whole turned picture (of turnedSize).
+    struct Turned {
+        const Picture* picture = nullptr;  // null when too large to keep
+        int left = 0, top = 0;
+    };
     // area of picture width x height pixels along its own sides, mirrored first when
     // asked, turned clockwise by turn / steps of a full turn and drawn centred on a
-    // clear picture just large enough to hold it (see turnedSize). Null when too large.
-    const Picture* findTurned(std::uint32_t id, const Picture& picture, const PictureArea& area,
-                              int width, int height, int turn, int steps, bool mirrored);
+    // clear picture just large enough to hold it (see turnedSize).
+    Turned findTurned(std::uint32_t id, const Picture& picture, const PictureArea& area, int width,
+                      int height, int turn, int steps, bool mirrored);
     // The size of the picture findTurned makes.
     static void turnedSize(int width, int height, int turn, int steps, int& outWidth,
                            int& outHeight);
@@ -56,11 +62,11 @@ private:
     };
     struct Entry {
         Picture copy;
+        int left = 0, top = 0;  // where a cut copy lies in the whole one
         std::uint64_t lastAsked = 0;
     };
-    // The kept copy for key, else make() kept (when it fits the budget).
-    const Picture* findOrMake(const Key& key, std::size_t needed,
-                              const std::function<Picture()>& make);
+    // The kept copy for key, else make() kept (when it fits the budget); null when neither.
+    const Entry* findOrMake(const Key& key, std::size_t needed, const std::function<Entry()>& make);
     void makeRoom(std::size_t needed);
 
     std::size_t budget_;
