@@ -123,4 +123,13 @@ Image coverScaled(const Image& picture, int width, int height) {
     return out;
 }
 
+void layVeilOver(Image& image, Color4B veil) {
+    if (veil.a == 0) return;
+    const std::uint8_t over[3] = {veil.r, veil.g, veil.b};
+    for (std::size_t i = 0; i < image.rgba.size(); i += 4)
+        for (std::size_t c = 0; c < 3; ++c)
+            image.rgba[i + c] = static_cast<std::uint8_t>(
+                (over[c] * veil.a + image.rgba[i + c] * (255 - veil.a)) / 255);
+}
+
 }  // namespace eng::backend

@@ -17,4 +17,7 @@ Image softenForBackdrop(const Image& picture);
 // width x height output, centred (the overflow cut off). Opaque.
 Image coverScaled(const Image& picture, int width, int height);
 
+// veil (straight alpha) laid over every pixel of image, as a blended fill lays it.
+void layVeilOver(Image& image, Color4B veil);
+
 }  // namespace eng::backend

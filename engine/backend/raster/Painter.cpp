@@ -88,31 +88,47 @@ struct Frame {
     }
 };
 
+}  // namespace
+
+namespace {
+struct Extent {
+    float minX, maxX, minY, maxY;
+};
+
+Extent extentOf(const PixelPoint p[4]) {
+    Extent e{p[0].x, p[0].x, p[0].y, p[0].y};
+    for (int i = 1; i < 4; ++i) {
+        e.minX = std::min(e.minX, p[i].x);
+        e.maxX = std::max(e.maxX, p[i].x);
+        e.minY = std::min(e.minY, p[i].y);
+        e.maxY = std::max(e.maxY, p[i].y);
+    }
+    return e;
+}
+}  // namespace
+
 bool isParallelogram(const PixelPoint p[4]) {
     return std::fabs(p[0].x + p[2].x - p[1].x - p[3].x) <= 0.01f &&
            std::fabs(p[0].y + p[2].y - p[1].y - p[3].y) <= 0.01f;
 }
 
-PixelRect boundsOf(const PixelPoint p[4]) {
-    float minX = p[0].x, maxX = p[0].x, minY = p[0].y, maxY = p[0].y;
-    for (int i = 1; i < 4; ++i) {
-        minX = std::min(minX, p[i].x);
-        maxX = std::max(maxX, p[i].x);
-        minY = std::min(minY, p[i].y);
-        maxY = std::max(maxY, p[i].y);
-    }
-    if (!std::isfinite(minX) || !std::isfinite(maxX) || !std::isfinite(minY) ||
-        !std::isfinite(maxY))
+PixelRect pixelsTouched(const PixelPoint p[4]) {
+    Extent e = extentOf(p);
+    if (!std::isfinite(e.minX) || !std::isfinite(e.maxX) || !std::isfinite(e.minY) ||
+        !std::isfinite(e.maxY))
         return {};
     // Far outside any output: kept in int range, the clip cuts the rest.
     auto whole = [](float v, bool up) {
         float r = up ? std::ceil(v) : std::floor(v);
         return static_cast<int>(std::clamp(r, -1.0e8f, 1.0e8f));
     };
-    return {whole(minX, false), whole(minY, false), whole(maxX, true), whole(maxY, true)};
+    return {whole(e.minX, false), whole(e.minY, false), whole(e.maxX, true), whole(e.maxY, true)};
 }
 
-}  // namespace
+PixelRect roundedBounds(const PixelPoint p[4]) {
+    Extent e = extentOf(p);
+    return {nearestWhole(e.minX), nearestWhole(e.minY), nearestWhole(e.maxX), nearestWhole(e.maxY)};
+}
 
 Painter::Painter(const PixelTarget& target, const PixelRect& clip)
     : target_(target), clip_(clip.intersected({0, 0, target.width, target.height})) {}
@@ -131,7 +147,7 @@ void Painter::fill(const PixelRect& rect, Color4B color) {
 }
 
 void Painter::fillQuad(const PixelPoint p[4], Color4B color) {
-    PixelRect area = boundsOf(p).intersected(clip_);
+    PixelRect area = pixelsTouched(p).intersected(clip_);
     Pixel c = premultiplied(color);
     if (area.empty() || alphaOf(c) == 0) return;
     float winding = 0;
@@ -244,7 +260,7 @@ std::vector<Pixel>& Painter::scratchLine(int width) {
 }
 
 void Painter::mapQuad(const TexturedSource& source, const PixelPoint p[4]) {
-    PixelRect area = boundsOf(p).intersected(clip_);
+    PixelRect area = pixelsTouched(p).intersected(clip_);
     if (area.empty() || !source.picture || source.picture->empty()) return;
     if (isParallelogram(p))
         mapParallelogram(source, p, area);

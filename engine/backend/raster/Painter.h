@@ -43,6 +43,15 @@ struct PixelPoint {
     float x = 0, y = 0;
 };
 
+// The whole pixels the four points reach into (their bounds out to whole pixels);
+// empty for points that are not finite.
+PixelRect pixelsTouched(const PixelPoint p[4]);
+// The four points' bounds with each edge on its nearest whole pixel, so quads that
+// share an edge share it exactly.
+PixelRect roundedBounds(const PixelPoint p[4]);
+// Whether p, corners in order, is a parallelogram (within a hundredth of a pixel).
+bool isParallelogram(const PixelPoint p[4]);
+
 // What a textured draw reads: an area of a picture, tinted.
 struct TexturedSource {
     const Picture* picture = nullptr;

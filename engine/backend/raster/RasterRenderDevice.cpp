@@ -28,32 +28,6 @@ bool isUpright(const PixelPoint p[4]) {
            near(p[2].x, p[1].x);
 }
 
-// Edges snapped to whole pixels, so quads that share an edge share it exactly.
-PixelRect roundedBounds(const PixelPoint p[4]) {
-    float minX = p[0].x, maxX = p[0].x, minY = p[0].y, maxY = p[0].y;
-    for (int i = 1; i < 4; ++i) {
-        minX = std::min(minX, p[i].x);
-        maxX = std::max(maxX, p[i].x);
-        minY = std::min(minY, p[i].y);
-        maxY = std::max(maxY, p[i].y);
-    }
-    return {nearestWhole(minX), nearestWhole(minY), nearestWhole(maxX), nearestWhole(maxY)};
-}
-
-// The whole pixels a quad's corners reach into.
-PixelRect boundsOut(const PixelPoint p[4]) {
-    float minX = p[0].x, maxX = p[0].x, minY = p[0].y, maxY = p[0].y;
-    for (int i = 1; i < 4; ++i) {
-        minX = std::min(minX, p[i].x);
-        maxX = std::max(maxX, p[i].x);
-        minY = std::min(minY, p[i].y);
-        maxY = std::max(maxY, p[i].y);
-    }
-    auto whole = [](float v) { return static_cast<int>(std::clamp(v, -1e8f, 1e8f)); };
-    return {whole(std::floor(minX)), whole(std::floor(minY)), whole(std::ceil(maxX)),
-            whole(std::ceil(maxY))};
-}
-
 bool isWhole(float v) { return std::fabs(v - std::round(v)) <= 0.001f; }
 
 // The whole-pixel area a source rectangle names, or an empty one when it does not
@@ -66,17 +40,6 @@ PictureArea wholeArea(const TexturedSource& s) {
     bool inside = area.x >= 0 && area.y >= 0 && area.width > 0 && area.height > 0 &&
                   area.x + area.width <= p.width && area.y + area.height <= p.height;
     return inside ? area : PictureArea{};
-}
-
-// veil blended over every pixel of image.
-void laidOver(Image& image, Color4B veil) {
-    if (veil.a == 0) return;
-    for (std::size_t i = 0; i < image.rgba.size(); i += 4) {
-        const std::uint8_t over[3] = {veil.r, veil.g, veil.b};
-        for (std::size_t c = 0; c < 3; ++c)
-            image.rgba[i + c] = static_cast<std::uint8_t>(
-                (over[c] * veil.a + image.rgba[i + c] * (255 - veil.a)) / 255);
-    }
 }
 
 }  // namespace
@@ -183,7 +146,7 @@ const Picture* RasterRenderDevice::backdropPicture() {
         coverVeil_ == veil_)
         return &backdropCover_;
     Image cover = coverScaled(backdrop_, target_.width, target_.height);
-    laidOver(cover, veil_);
+    layVeilOver(cover, veil_);
     backdropCover_ = Picture::fromImage(cover);
     coverVeil_ = veil_;
     return backdropCover_.empty() ? nullptr : &backdropCover_;
@@ -283,7 +246,6 @@ namespace {
 // Sprites up to this many pixels a side are drawn from kept copies when turned or
 // stretched: hundreds of sparks a frame cost a plain tinted copy each.
 constexpr float kSmallSide = 32;
-constexpr double kFullTurn = 6.283185307179586;
 }  // namespace
 
 // A small rectangle of any turn, from a copy at its whole-pixel size and the nearest
@@ -294,15 +256,13 @@ bool RasterRenderDevice::drawSmallFromCopy(TextureId id, const Picture& picture,
     PictureArea area = wholeArea(source);
     float ux = p[2].x - p[3].x, uy = p[2].y - p[3].y, vx = p[0].x - p[3].x, vy = p[0].y - p[3].y;
     float width = std::hypot(ux, uy), height = std::hypot(vx, vy);
-    bool rectangle = std::fabs(p[0].x + p[2].x - p[1].x - p[3].x) <= kPixelTolerance &&
-                     std::fabs(p[0].y + p[2].y - p[1].y - p[3].y) <= kPixelTolerance &&
-                     std::fabs(ux * vx + uy * vy) <= 1e-3f * width * height;
+    bool rectangle = isParallelogram(p) && std::fabs(ux * vx + uy * vy) <= 1e-3f * width * height;
     if (area.width <= 0 || !rectangle || width > kSmallSide || height > kSmallSide) return false;
     int w = std::max(1, nearestWhole(width));
     int h = std::max(1, nearestWhole(height));
-    int steps = 4 * static_cast<int>(std::ceil(kFullTurn * std::hypot(w, h) / 2 / 4));
+    int steps = 4 * static_cast<int>(std::ceil(ScaledCopies::kFullTurn * std::hypot(w, h) / 2 / 4));
     double angle = std::atan2(uy, ux);
-    int turn = nearestWhole(static_cast<float>(angle / kFullTurn * steps));
+    int turn = nearestWhole(static_cast<float>(angle / ScaledCopies::kFullTurn * steps));
     turn = ((turn % steps) + steps) % steps;
     bool mirrored = ux * vy - uy * vx < 0;
     ScaledCopies::Turned copy = copies_.findTurned(id, picture, area, w, h, turn, steps, mirrored);
@@ -312,7 +272,7 @@ bool RasterRenderDevice::drawSmallFromCopy(TextureId id, const Picture& picture,
     float cx = (p[0].x + p[2].x) / 2, cy = (p[0].y + p[2].y) / 2;
     int left = nearestWhole(cx - wholeWidth / 2.0f) + copy.left;
     int top = nearestWhole(cy - wholeHeight / 2.0f) + copy.top;
-    PixelRect touched = boundsOut(p).intersected(activeClip());
+    PixelRect touched = pixelsTouched(p).intersected(activeClip());
     const Picture& cut = *copy.picture;
     Painter(target_, touched).copy(cut, {0, 0, cut.width, cut.height}, left, top, source.tint);
     return true;

@@ -48,8 +48,6 @@ public:
     Image readPixels() override;
     int drawCallsLastFrame() const override { return lastCalls_; }
 
-    std::size_t scaledCopyBytes() const { return copies_.bytes(); }
-
 private:
     void startFrame();
     PixelPoint toPixels(Vec2 design) const;

@@ -21,8 +21,6 @@ const Picture* ScaledCopies::find(std::uint32_t id, const Picture& picture, cons
 }
 
 namespace {
-constexpr double kFullTurn = 6.283185307179586;
-
 // picture cut to the pixels that are not clear (one clear pixel when all are); sets
 // where the cut begins.
 Picture cutToVisible(const Picture& picture, int& left, int& top) {

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <numbers>
 #include <unordered_map>
 
 #include "backend/raster/Picture.h"
@@ -16,6 +17,8 @@ namespace eng::backend::raster {
 
 class ScaledCopies {
 public:
+    static constexpr double kFullTurn = 2 * std::numbers::pi;
+
     explicit ScaledCopies(std::size_t byteBudget) : budget_(byteBudget) {}
 
     // area of picture (known by id) at width x height, made when first asked for;

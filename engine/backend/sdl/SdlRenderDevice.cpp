@@ -165,17 +165,6 @@ SDL_Color sdlColor(Color4B c) { return {c.r, c.g, c.b, c.a}; }
 
 SDL_Rect sdlRect(const OutputRect& r) { return {r.left, r.top, r.width, r.height}; }
 
-// veil blended over every pixel of image, as SDL blends a fill.
-void laidOver(Image& image, Color4B veil) {
-    if (veil.a == 0) return;
-    for (std::size_t i = 0; i < image.rgba.size(); i += 4) {
-        const std::uint8_t over[3] = {veil.r, veil.g, veil.b};
-        for (std::size_t c = 0; c < 3; ++c)
-            image.rgba[i + c] = static_cast<std::uint8_t>(
-                (over[c] * veil.a + image.rgba[i + c] * (255 - veil.a)) / 255);
-    }
-}
-
 bool allOpaque(const Image& image) {
     for (std::size_t i = 3; i < image.rgba.size(); i += 4)
         if (image.rgba[i] != 255) return false;
@@ -273,7 +262,7 @@ SDL_Surface* SdlRenderDevice::backdropSurface(int width, int height, Uint32 form
     Image cover = coverScaled(backdrop_, width, height);
     if (cover.empty()) return nullptr;
     // Shown by plain copies, the veil is laid over once here.
-    laidOver(cover, veil_);
+    layVeilOver(cover, veil_);
     surfaceVeil_ = veil_;
     backdropSurface_ = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, format);
     if (backdropSurface_ &&
