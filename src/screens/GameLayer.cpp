@@ -1,5 +1,6 @@
 #include "screens/GameLayer.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -59,6 +60,18 @@ const ControlButton kControlButtons[] = {
 };
 
 std::string text(const char* key) { return QxTextManager::getInstance()->getStringByName(key); }
+
+// Titles keep this share of their panel's width clear of either side.
+constexpr float kPanelMargin = 0.08f;
+
+// Puts title across a panel of width panelWidth, centred at centreX where it fits; a
+// longer word moves right, to start at the panel's margin, and one too long for the
+// panel is made smaller.
+void placeTitle(eng::Label* title, float panelWidth, float centreX, float y) {
+    QxLabelUtils::fitToWidth(title, panelWidth * (1 - 2 * kPanelMargin));
+    const float half = title->getContentSize().width * title->getScaleX() / 2;
+    title->setPosition(std::max(centreX, panelWidth * kPanelMargin + half), y);
+}
 
 eng::Label* makeTitle(const char* key, float fontSize) {
     return QxLabelUtils::createLabelWithSizeColorAndOutline(text(key), fontSize, kWhite, 2,
@@ -158,7 +171,7 @@ void GameLayer::addScorePanel() {
     const eng::Size size = panel->getContentSize();
 
     eng::Label* title = makeTitle("game_score_str", 48);
-    title->setPosition(size.width * 0.5f, size.height * 0.92f);
+    placeTitle(title, size.width, size.width * 0.5f, size.height * 0.92f);
     panel->addChild(title);
 
     eng::Sprite* scoreFrame = eng::Sprite::createWithSpriteFrameName("score_bg.png");
@@ -171,7 +184,7 @@ void GameLayer::addScorePanel() {
     panel->addChild(scoreLabel);
 
     eng::Label* nextTitle = makeTitle("game_next_str", 48);
-    nextTitle->setPosition(size.width * 0.5f, size.height * 0.6f);
+    placeTitle(nextTitle, size.width, size.width * 0.5f, size.height * 0.6f);
     panel->addChild(nextTitle);
 
     nextBlockPosition = panel->getPosition() + eng::Vec2(0, -0.2f * size.height);
@@ -185,7 +198,7 @@ eng::Label* GameLayer::addCounterPanel(const char* name, float centreY, const ch
     const eng::Size size = panel->getContentSize();
 
     eng::Label* title = makeTitle(titleKey, 36);
-    title->setPosition(size.width * 0.27f, size.height * 0.81f);
+    placeTitle(title, size.width, size.width * 0.27f, size.height * 0.81f);
     panel->addChild(title);
 
     eng::Label* value = makeCounter();

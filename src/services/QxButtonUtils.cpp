@@ -20,6 +20,10 @@ eng::Sprite* createFlashLook(const std::string& normalFrame, const std::string& 
     return look;
 }
 
+// A caption that is a button's face (no icon on it) stays this share of the button's width
+// clear of either side, however long the word is in a language.
+constexpr float kFaceMargin = 0.08f;
+
 // Centres child on the point at fraction of item's size.
 void addCentredAt(eng::Node* item, eng::Node* child, const eng::Vec2& fraction) {
     if (!child) return;
@@ -55,10 +59,12 @@ eng::MenuItemSprite* QxButtonUtils::createIconFlashBtnWithLabel(
     if (!iconFrame.empty()) {
         addCentredAt(item, eng::Sprite::createWithSpriteFrameName(iconFrame), {0.5f, 0.5f});
     }
-    addCentredAt(item,
-                 QxLabelUtils::createLabelWithSizeColorAndOutline(text, fontSize, textColor,
-                                                                  outlineWidth, outlineColor),
-                 captionPos);
+    eng::Label* caption = QxLabelUtils::createLabelWithSizeColorAndOutline(
+        text, fontSize, textColor, outlineWidth, outlineColor);
+    if (caption && iconFrame.empty()) {
+        QxLabelUtils::fitToWidth(caption, item->getContentSize().width * (1 - 2 * kFaceMargin));
+    }
+    addCentredAt(item, caption, captionPos);
     return item;
 }
 

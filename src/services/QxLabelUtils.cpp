@@ -27,3 +27,8 @@ eng::Label* QxLabelUtils::createLabelWithSizeColorAndOutline(const std::string& 
     if (outlineWidth >= 1) label->enableOutline(outlineColor, outlineWidth);
     return label;
 }
+
+void QxLabelUtils::fitToWidth(eng::Label* label, float width) {
+    const float natural = label->getContentSize().width;
+    if (natural > width && natural > 0) label->setScale(width / natural);
+}

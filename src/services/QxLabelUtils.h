@@ -32,4 +32,8 @@ public:
                                                           const eng::Color4B& color,
                                                           int outlineWidth,
                                                           const eng::Color4B& outlineColor);
+
+    // Scales label (not null) down, keeping its proportions, so that it is no wider
+    // than width points; a label that fits is left at its size.
+    static void fitToWidth(eng::Label* label, float width);
 };

@@ -1,7 +1,8 @@
 // Every screen and panel that shows text, in each of the six languages: no
 // label's box runs into another label, or into a button or check box it is not
-// on, and none leaves the screen (of a pop-up panel, only the panel is read). Each screen is also
-// written as a picture to the build's screens/texts folder, to be looked at.
+// on, and none leaves the screen (of a pop-up panel, only the panel is read). A label
+// on a button or a panel keeps clear of its edges. Each screen is also written as a
+// picture to the build's screens/texts folder, to be looked at.
 
 #include <gtest/gtest.h>
 
@@ -21,10 +22,14 @@
 #include "data/GameData.h"
 #include "scene/Label.h"
 #include "scene/Scene.h"
+#include "scene/Sprite.h"
+#include "scene/SpriteFrame.h"
 #include "screens/GameLayer.h"
 #include "screens/LongPressButton.h"
 #include "ui/CheckBox.h"
 #include "ui/MenuItem.h"
+#include "ui/MenuItemLabel.h"
+#include "ui/MenuItemSprite.h"
 #include "ui/ScrollView.h"
 
 namespace {
@@ -49,6 +54,12 @@ constexpr float kTouching = 1.0f;
 constexpr float kGap = 6.0f;
 constexpr float kLabelGapEm = 0.5f;
 const Box kScreen{0, 0, 750, 1334};
+// A label on a button or a panel keeps this share of the width of the button's (panel's)
+// picture from the inner edge of its rim on either side: text that runs from end to end
+// of its button reads as squeezed in. The rim and the shadow of our buttons and panels
+// take up to kRim of their picture's width at either side.
+constexpr float kInnerMargin = 0.04f;
+constexpr float kRim = 0.03f;
 
 Box widened(const Box& b, float by) { return {b.left - by, b.bottom, b.right + by, b.top}; }
 
@@ -124,6 +135,50 @@ float emOf(const eng::Node* node) {
            std::max(label->getContentSize().height, 1.0f);
 }
 
+// The world box of the drawn part of a picture: an atlas frame is cut to its pixels that
+// show, so that the sprite's own box may reach past the picture's edges. A button's
+// picture is its normal image.
+Box pictureBox(const eng::Node* node) {
+    if (const auto* item = dynamic_cast<const eng::MenuItemSprite*>(node)) {
+        if (item->getNormalImage()) node = item->getNormalImage();
+    }
+    const auto* sprite = dynamic_cast<const eng::Sprite*>(node);
+    const eng::SpriteFrame* frame = sprite ? sprite->getSpriteFrame() : nullptr;
+    if (!frame) return worldBox(node);
+    const eng::Size size = node->getContentSize();
+    const eng::Vec2 centre(size.width / 2 + frame->getOffset().x,
+                           size.height / 2 + frame->getOffset().y);
+    const eng::Size half(frame->getRect().size.width / 2, frame->getRect().size.height / 2);
+    const eng::Vec2 a =
+        node->convertToWorldSpace(eng::Vec2(centre.x - half.width, centre.y - half.height));
+    const eng::Vec2 b =
+        node->convertToWorldSpace(eng::Vec2(centre.x + half.width, centre.y + half.height));
+    return {std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
+}
+
+// The part of b that keeps share of its width from either side.
+Box narrowed(const Box& b, float share) {
+    const float x = (b.right - b.left) * share;
+    return {b.left + x, b.bottom, b.right - x, b.top};
+}
+
+// What a label is written on: its nearest button with a picture, or else the picture (a
+// panel) it is a child of; nullptr for a label in a scrolling column or on a layer. A label
+// that is not wholly within the height of that picture (a caption under its button, a
+// title over its panel's top edge) is not on it. A text button has no edges of its own.
+const eng::Node* backingOf(const eng::Label* label, const Box& letters) {
+    for (const eng::Node* n = label->getParent(); n; n = n->getParent()) {
+        if (dynamic_cast<const eng::ScrollView*>(n)) return nullptr;
+        if (dynamic_cast<const eng::MenuItemLabel*>(n)) continue;
+        if (!isControl(n) && !dynamic_cast<const eng::Sprite*>(n)) continue;
+        const Box box = worldBox(n);
+        const bool within =
+            letters.bottom >= box.bottom - kTouching && letters.top <= box.top + kTouching;
+        return within ? n : nullptr;
+    }
+    return nullptr;
+}
+
 struct Shown {
     const eng::Node* node;
     Box box;   // what shows of it: inside its scroll view, if any
@@ -170,6 +225,14 @@ std::vector<std::string> layoutFaults() {
         if (!inside(whole, a.room)) {
             faults.push_back(describe(a.node) + " " + describe(whole) + " leaves the screen " +
                              describe(a.room));
+        }
+        if (const eng::Node* backing = backingOf(static_cast<const eng::Label*>(a.node), whole)) {
+            const Box inner = narrowed(pictureBox(backing), kRim + kInnerMargin);
+            if (!inside(whole, inner)) {
+                faults.push_back(describe(a.node) + " " + describe(whole) + " comes within " +
+                                 "4 % of the inner edge of " + describe(backing) + " " +
+                                 describe(inner));
+            }
         }
         for (std::size_t j = i + 1; j < labels.size(); ++j) {
             const Shown& b = labels[j];

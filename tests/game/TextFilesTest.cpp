@@ -105,8 +105,8 @@ TEST_F(TextFilesTest, TightCaptionsFitTheirButtons) {
         float maxWidth;  // points
     };
     // Circle buttons are 120 points wide and 15 apart; the control squares 130;
-    // the long buttons 340; the level and lines titles sit centred 59 points in
-    // from the left edge of their panel; help lines wrap at 420.
+    // the long buttons 340; the titles of the side panels have their panel's 220
+    // points less a margin of 8 % at either side; help lines wrap at 420.
     const Fit fits[] = {
         {"btn_help_str", 30, 2, 135},       {"btn_more_game_str", 30, 2, 135},
         {"btn_rank_str", 30, 2, 135},       {"btn_rate_str", 30, 2, 135},
@@ -115,8 +115,9 @@ TEST_F(TextFilesTest, TightCaptionsFitTheirButtons) {
         {"btn_move_right", 28, 2, 125},     {"btn_transform", 28, 2, 125},
         {"btn_move_down", 28, 2, 125},      {"btn_continue_str", 46, 2, 320},
         {"btn_restart_str", 46, 2, 320},    {"pause_restart_str", 48, 4, 320},
-        {"pause_continue_str", 48, 4, 320}, {"game_level_str", 36, 2, 120},
-        {"game_line_str", 36, 2, 120},      {"btn_play_str", 98, 6, 370},
+        {"pause_continue_str", 48, 4, 320}, {"game_level_str", 36, 2, 185},
+        {"game_line_str", 36, 2, 185},      {"btn_play_str", 98, 6, 370},
+        {"game_score_str", 48, 2, 185},
     };
     for (const char* code : kLanguages) {
         QxTextManager* texts = startWithLanguage(code);
