@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "InGameTest.h"
 #include "TestDriver.h"
-#include "app/AppDelegate.h"
 #include "app/GameScene.h"
 #include "app/QxKeyBackListener.h"
 #include "board/GameBoard.h"
@@ -60,20 +60,14 @@ public:
     int calls = 0;
 };
 
-class ControlsTest : public ::testing::Test {
+class ControlsTest : public testsupport::InGameTest {
 protected:
     void SetUp() override {
-        GameLayer::setSeedOverride(3);
-        driver = std::make_unique<TestDriver>([] { return std::make_unique<AppDelegate>(); });
-        ASSERT_TRUE(driver->launched());
-        driver->step();
-        GameData::getInstance()->setIsNeedHelp(false);
-        layer = driver->enterGame(GAME_MODE_CLASSIC);
+        ASSERT_NO_FATAL_FAILURE(InGameTest::SetUp());
+        ASSERT_NO_FATAL_FAILURE(startGame());
+        layer = GameLayer::getInstance();
         board = layer->getGameBoard();
-        ASSERT_EQ(board->getGameState(), GAME_STATE_PLAYING);
     }
-
-    void TearDown() override { driver.reset(); }
 
     // piece becomes the falling piece at (x, y).
     void place(BaseBlockGroup* piece, int x, int y) {
@@ -138,7 +132,6 @@ protected:
         return count;
     }
 
-    std::unique_ptr<TestDriver> driver;
     GameLayer* layer = nullptr;
     GameBoard* board = nullptr;
 };

@@ -11,8 +11,8 @@
 #include <optional>
 #include <string>
 
+#include "InGameTest.h"
 #include "TestDriver.h"
-#include "app/AppDelegate.h"
 #include "app/GameScene.h"
 #include "board/GameBoard.h"
 #include "core/Director.h"
@@ -35,18 +35,8 @@ using testsupport::TestDriver;
 
 constexpr float kW = 750, kH = 1334;
 
-class GameLayerTest : public ::testing::Test {
+class GameLayerTest : public testsupport::InGameTest {
 protected:
-    void SetUp() override {
-        GameLayer::setSeedOverride(7);
-        driver = std::make_unique<TestDriver>([] { return std::make_unique<AppDelegate>(); });
-        ASSERT_TRUE(driver->launched());
-        driver->step();
-        GameData::getInstance()->setIsNeedHelp(false);
-    }
-
-    void TearDown() override { driver.reset(); }
-
     // What the mode choice does: a game scene replaces the menu and its game starts.
     GameLayer* enterGame(GAME_MODE mode = GAME_MODE_CLASSIC) { return driver->enterGame(mode); }
 
@@ -55,8 +45,6 @@ protected:
         return layer->getLevelLabel()->getString() + " " + layer->getScoreLabel()->getString() +
                " " + layer->getLineLabel()->getString();
     }
-
-    std::unique_ptr<TestDriver> driver;
 };
 
 // The position a node's anchor has in the game screen's coordinates.

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "InGameTest.h"
 #include "TestDriver.h"
 #include "TestPlatformHost.h"
-#include "app/AppDelegate.h"
 #include "app/GameScene.h"
 #include "app/MenuScene.h"
 #include "app/QxKeyBackListener.h"
@@ -34,18 +34,8 @@ namespace {
 constexpr char kButtonSound[] = "sounds/effect_button.wav";
 constexpr char kPanelImage[] = "imgs/bgs/common_panel.png";
 
-class GameOverLayerTest : public ::testing::Test {
+class GameOverLayerTest : public testsupport::InGameTest {
 protected:
-    void SetUp() override {
-        driver = std::make_unique<testsupport::TestDriver>(
-            [] { return std::make_unique<AppDelegate>(); });
-        ASSERT_TRUE(driver->launched());
-        driver->step();
-        GameData::getInstance()->setIsNeedHelp(false);
-    }
-
-    void TearDown() override { driver.reset(); }
-
     void enterGame(GAME_MODE mode = GAME_MODE_CLASSIC) {
         driver->enterGame(mode);
         ASSERT_NE(board(), nullptr);
@@ -89,7 +79,6 @@ protected:
     int timesPlayed(const std::string& path) const { return driver->timesPlayed(path); }
 
     testsupport::TestPlatformHost host;
-    std::unique_ptr<testsupport::TestDriver> driver;
 };
 
 TEST_F(GameOverLayerTest, ShowsTheScoreAndTheBestRecordOfTheModeThatWasPlayed) {

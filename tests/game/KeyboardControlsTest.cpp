@@ -6,8 +6,8 @@
 
 #include <memory>
 
+#include "InGameTest.h"
 #include "TestDriver.h"
-#include "app/AppDelegate.h"
 #include "app/GameScene.h"
 #include "app/MenuScene.h"
 #include "app/QxKeyBackListener.h"
@@ -28,22 +28,16 @@ using eng::KeyCode;
 using testsupport::TestDriver;
 using Command = KeyboardControls::Command;
 
-class KeyboardControlsTest : public ::testing::Test {
+class KeyboardControlsTest : public testsupport::InGameTest {
 protected:
     void SetUp() override {
-        GameLayer::setSeedOverride(3);
-        driver = std::make_unique<TestDriver>([] { return std::make_unique<AppDelegate>(); });
-        ASSERT_TRUE(driver->launched());
-        driver->step();
-        GameData::getInstance()->setIsNeedHelp(false);
-        layer = driver->enterGame(GAME_MODE_CLASSIC);
+        ASSERT_NO_FATAL_FAILURE(InGameTest::SetUp());
+        ASSERT_NO_FATAL_FAILURE(startGame());
+        layer = GameLayer::getInstance();
         board = layer->getGameBoard();
-        ASSERT_EQ(board->getGameState(), GAME_STATE_PLAYING);
         keys = dynamic_cast<KeyboardControls*>(driver->findByName("keyboardControls"));
         ASSERT_NE(keys, nullptr);
     }
-
-    void TearDown() override { driver.reset(); }
 
     BaseBlockGroup* place(BaseBlockGroup* piece, int x, int y) {
         board->addANewBlockGroup(piece);
@@ -55,7 +49,6 @@ protected:
         return dynamic_cast<PauseLayer*>(driver->findByTag(KEY_BACK_PANEL_TAG));
     }
 
-    std::unique_ptr<TestDriver> driver;
     GameLayer* layer = nullptr;
     GameBoard* board = nullptr;
     KeyboardControls* keys = nullptr;

@@ -8,9 +8,9 @@
 #include <memory>
 #include <string>
 
+#include "InGameTest.h"
 #include "TestDriver.h"
 #include "TestPlatformHost.h"
-#include "app/AppDelegate.h"
 #include "app/MenuScene.h"
 #include "app/QxKeyBackListener.h"
 #include "board/GameBoard.h"
@@ -33,15 +33,9 @@ struct Case {
     Second second;
 };
 
-class LeavingTheGameTest : public ::testing::TestWithParam<Case> {
+class LeavingTheGameTest : public testsupport::InGameTest,
+                           public ::testing::WithParamInterface<Case> {
 protected:
-    void SetUp() override {
-        driver = std::make_unique<TestDriver>([] { return std::make_unique<AppDelegate>(); });
-        ASSERT_TRUE(driver->launched());
-        driver->step();
-        GameData::getInstance()->setIsNeedHelp(false);
-    }
-
     // The panel of the way out, up and grown to full size.
     void openPanel(WayOut way) {
         if (way == WayOut::PAUSE_EXIT) {
@@ -73,7 +67,6 @@ protected:
     }
 
     testsupport::TestPlatformHost host;
-    std::unique_ptr<TestDriver> driver;
 };
 
 TEST_P(LeavingTheGameTest, ASecondInputInTheSameFrameReachesNoGameScreen) {

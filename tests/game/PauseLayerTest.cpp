@@ -9,9 +9,9 @@
 #include <memory>
 #include <string>
 
+#include "InGameTest.h"
 #include "TestDriver.h"
 #include "TestPlatformHost.h"
-#include "app/AppDelegate.h"
 #include "app/GameScene.h"
 #include "app/MenuScene.h"
 #include "app/QxKeyBackListener.h"
@@ -36,23 +36,11 @@ constexpr char kButtonSound[] = "sounds/effect_button.wav";
 constexpr int kFramesToHalfFlip = 15;  // 0.25 s
 constexpr int kFramesToFullFlip = 30;  // 0.5 s
 
-class PauseLayerTest : public ::testing::Test {
+class PauseLayerTest : public testsupport::InGameTest {
 protected:
     void SetUp() override {
-        driver = std::make_unique<testsupport::TestDriver>(
-            [] { return std::make_unique<AppDelegate>(); });
-        ASSERT_TRUE(driver->launched());
-        driver->step();
-        GameData::getInstance()->setIsNeedHelp(false);
-        enterGame(GAME_MODE_CLASSIC);
-    }
-
-    void TearDown() override { driver.reset(); }
-
-    void enterGame(GAME_MODE mode) {
-        driver->enterGame(mode);
-        ASSERT_NE(board(), nullptr);
-        ASSERT_EQ(board()->getGameState(), GAME_STATE_PLAYING);
+        ASSERT_NO_FATAL_FAILURE(InGameTest::SetUp());
+        startGame(GAME_MODE_CLASSIC);
     }
 
     // What the panel's exit does, so that the next game gets a new game screen.
@@ -89,7 +77,6 @@ protected:
     int timesPlayed(const std::string& path) const { return driver->timesPlayed(path); }
 
     testsupport::TestPlatformHost host;
-    std::unique_ptr<testsupport::TestDriver> driver;
 };
 
 TEST_F(PauseLayerTest, OpeningPausesTheGameAndTakesItsImagesAndAnInterstitial) {
@@ -258,7 +245,7 @@ TEST_F(PauseLayerTest, SoundSwitchClickPlaysBeforeTheSwitchTakesEffect) {
 
 TEST_F(PauseLayerTest, RestartKeepsTheModeAndStartsAtLevelOneWithNoRows) {
     leaveToMenu();
-    enterGame(GAME_MODE_GROW);
+    startGame(GAME_MODE_GROW);
     GameData* data = GameData::getInstance();
     data->bestRecords[GAME_MODE_GROW] = 777;
     for (int i = 0; i < 4; ++i) data->cleanUpRowsHandler(4);  // 16 rows: level 2

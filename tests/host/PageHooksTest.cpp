@@ -9,8 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "InGameTest.h"
 #include "TestDriver.h"
-#include "app/AppDelegate.h"
 #include "board/GameBoard.h"
 #include "core/KeyCode.h"
 #include "data/GameData.h"
@@ -73,24 +73,13 @@ eng::Vec2 centreOf(const std::string& described) {
             number(described, "y") + number(described, "height") / 2};
 }
 
-class PageHooksTest : public ::testing::Test {
+class PageHooksTest : public testsupport::InGameTest {
 protected:
-    void SetUp() override {
-        GameLayer::setSeedOverride(3);
-        driver = std::make_unique<TestDriver>([] { return std::make_unique<AppDelegate>(); });
-        ASSERT_TRUE(driver->launched());
-        driver->step();
-    }
-    void TearDown() override { driver.reset(); }
-
     GameBoard* enterClassicGame() {
-        GameData::getInstance()->setIsNeedHelp(false);
         GameLayer* layer = driver->enterGame(GAME_MODE_CLASSIC);
         EXPECT_NE(layer, nullptr);
         return layer ? layer->getGameBoard() : nullptr;
     }
-
-    std::unique_ptr<TestDriver> driver;
 };
 
 TEST(PageHooksFieldTest, TheHelperReadsNestedValues) {
