@@ -8,6 +8,7 @@
 // logic tests run on it, and a service that fails to start falls back to it.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -206,6 +207,10 @@ public:
         (void)question;
         return true;
     }
+    // What to run when the run ends without coming back to its loop (the display went
+    // away, exit() was called): keep the player's state, touching no display. Empty
+    // once the run has ended normally. Hosts without such ends ignore it.
+    virtual void setLastWords(std::function<void()> lastWords) { (void)lastWords; }
 };
 
 // The set of services in use. Defaults to the null services.

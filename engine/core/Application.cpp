@@ -79,10 +79,7 @@ void Application::handleInputEvent(const backend::InputEvent& event) {
                 applicationWillEnterForeground();
             }
             break;
-        case Type::QUIT:
-            if (!quitRequested_) applicationWillTerminate();
-            quitRequested_ = true;
-            break;
+        case Type::QUIT: endRun(); break;
         case Type::GAMEPAD: break;
     }
 }
@@ -93,6 +90,8 @@ int Application::run(const RunOptions& options) {
     backend::Host& host = backend::Backend::get().host();
     director->setDrawEnabled(true);
 
+    // The display going away or exit() ends the run as closing the window does.
+    host.setLastWords([this] { endRun(); });
     long frames = 0;
     double last = host.nowSeconds();
     double nextFrame = last;
@@ -108,12 +107,24 @@ int Application::run(const RunOptions& options) {
         if (director->isAnimating()) {
             drew = stepFrame(dt);
             ++frames;
-            if (options.maxFrames >= 0 && frames >= options.maxFrames) break;
+        } else if (options.maxFrames >= 0) {
+            // Stopped in the background, a run of a set number of frames still counts
+            // them as they pass: it ends on time instead of waiting for a foreground that
+            // may never come.
+            ++frames;
         }
+        if (options.maxFrames >= 0 && frames >= options.maxFrames) break;
         last = now;
         idleSleep = -1;
-        if (options.fast) continue;
-        if (!director->isAnimating()) {
+        if (options.fast) {
+            // Back to back while anything advances; stopped for good, it waits like a
+            // paced run instead of spinning.
+            if (director->isAnimating() || options.maxFrames >= 0) continue;
+            if (!host.waitEvent(std::numeric_limits<double>::infinity()))
+                host.sleepSeconds(interval);
+            continue;
+        }
+        if (!director->isAnimating() && options.maxFrames < 0) {
             // Stopped (in the background): nothing runs until the host says we are back,
             // and that time is not the game's.
             if (host.waitEvent(std::numeric_limits<double>::infinity())) {
@@ -131,6 +142,7 @@ int Application::run(const RunOptions& options) {
         if (wait > 0) host.sleepSeconds(wait);
     }
 
+    host.setLastWords(nullptr);
     int status = 0;
     if (!options.screenshotPath.empty()) {
         std::string error;
@@ -141,6 +153,11 @@ int Application::run(const RunOptions& options) {
     }
     Director::destroyInstance();
     return status;
+}
+
+void Application::endRun() {
+    if (!quitRequested_) applicationWillTerminate();
+    quitRequested_ = true;
 }
 
 void Application::handlePendingInput() {

@@ -62,6 +62,9 @@ public:
     // Draws the running scene and writes it as a PNG; false with a message.
     bool writeScreenshot(const std::string& path, std::string& error);
     bool quitRequested() const { return quitRequested_; }
+    // Keeps the player's state as closing the window does and asks for no more frames;
+    // once only. Also what runs when the run ends without coming back to its loop.
+    void endRun();
 
 private:
     // The dt of a paced frame that comes elapsed seconds after the last one; after an

@@ -44,6 +44,10 @@ bool InputSources::askYesNo(const std::string& title, const std::string& questio
     return inner_->askYesNo(title, question);
 }
 
+void InputSources::setLastWords(std::function<void()> lastWords) {
+    inner_->setLastWords(std::move(lastWords));
+}
+
 bool InputSources::pollEvent(eng::backend::InputEvent& event) {
     const unsigned long frame = eng::Director::getInstance()->getTotalFrames();
     if (frame != lastFrame_) {

@@ -37,6 +37,7 @@ public:
     // built-in player or a replay with events still to come counts input by frames.
     bool waitEvent(double timeoutSeconds) override;
     bool askYesNo(const std::string& title, const std::string& question) override;
+    void setLastWords(std::function<void()> lastWords) override;
 
 private:
     bool hand(const eng::backend::InputEvent& event, unsigned long frame,

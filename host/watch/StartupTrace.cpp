@@ -182,6 +182,9 @@ public:
     bool askYesNo(const std::string& title, const std::string& question) override {
         return inner_.askYesNo(title, question);
     }
+    void setLastWords(std::function<void()> lastWords) override {
+        inner_.setLastWords(std::move(lastWords));
+    }
 
 private:
     Host& inner_;

@@ -4,6 +4,7 @@
 #   game kills       the game killed at random moments while it pauses and saves (kill-game.py)
 #   game-over kills  the game killed before, inside and just after the save of a game over
 #                    (kill-game.py --at-game-over; needs strace)
+#   display kills    the X server killed under a window on each screen (kill-display.py, both builds)
 #   full disk        a full tmpfs, a file-size limit and a read-only folder (full-disk.sh)
 #   system calls     write, sync, rename, sync of the folder, in that order (syscall-order.sh)
 #   assets           each resource file removed or replaced by garbage (assets.sh, both builds)
@@ -29,7 +30,7 @@ for arg in "$@"; do
         --short) short=(--short) aimed_kills=(--kills 10) fuzz_time=(--short) ;;
         --no-build) build=0 ;;
         -h | --help)
-            sed -n '2,18p' "${BASH_SOURCE[0]}" | sed 's/^# \{0,1\}//'
+            sed -n '2,19p' "${BASH_SOURCE[0]}" | sed 's/^# \{0,1\}//'
             exit 0
             ;;
         *)
@@ -71,6 +72,8 @@ check "store kills" python3 scripts/reliability/kill-store.py "${short[@]}" --bu
 check "game kills" python3 scripts/reliability/kill-game.py "${short[@]}" --build-dir build/release
 check "game-over kills" python3 scripts/reliability/kill-game.py --at-game-over "${aimed_kills[@]}" \
     --build-dir build/release
+check "display kills" python3 scripts/reliability/kill-display.py --build-dir build/release
+check "display kills under sanitizers" python3 scripts/reliability/kill-display.py --build-dir build/asan
 check "full disk" scripts/reliability/full-disk.sh "${short[@]}" --build-dir build/release
 check "system calls" scripts/reliability/syscall-order.sh "${short[@]}" --build-dir build/release
 check "assets" scripts/reliability/assets.sh "${short[@]}" --build-dir build/release

@@ -1,7 +1,10 @@
 #include "backend/sdl/SdlBackend.h"
 
+#include <SDL.h>
+
 #include "backend/MachineBackend.h"
 #include "backend/raster/RasterRenderDevice.h"
+#include "backend/sdl/EndSignals.h"
 #include "backend/sdl/SdlAudioDevice.h"
 #include "backend/sdl/SdlHost.h"
 #include "backend/sdl/SdlImageCodec.h"
@@ -27,7 +30,13 @@ TextRasterizer& SdlBackend::text() { return *text_; }
 AudioDevice& SdlBackend::audio() { return *audio_; }
 Host& SdlBackend::host() { return *host_; }
 
-std::unique_ptr<Backend> createSdlBackend() { return std::make_unique<SdlBackend>(); }
+std::unique_ptr<Backend> createSdlBackend() {
+    // Ours in every mode (SDL's own only watch a window and leave out SIGHUP); before any
+    // part of SDL starts, so that it installs none.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    EndSignals::install();
+    return std::make_unique<SdlBackend>();
+}
 
 std::unique_ptr<Backend> createMachineBackend() { return createSdlBackend(); }
 

@@ -8,6 +8,8 @@
 #include <iostream>
 
 #include "backend/raster/RasterRenderDevice.h"
+#include "backend/sdl/AbruptEnd.h"
+#include "backend/sdl/EndSignals.h"
 #include "backend/sdl/RendererProbe.h"
 #include "backend/sdl/SdlAudioDevice.h"
 #include "backend/sdl/SdlImageCodec.h"
@@ -86,6 +88,14 @@ RendererChoice rendererAsked() {
     return RendererChoice::AUTOMATIC;
 }
 
+// Run by the signal relay thread: an event of no meaning wakes SDL's wait for window
+// events, and the next poll reports the signal.
+void wakeWindowWait() {
+    SDL_Event wake{};
+    wake.type = SDL_USEREVENT;
+    SDL_PushEvent(&wake);
+}
+
 // How long the window waits for the renderer helper: mesa's CPU rasteriser starts in
 // a tenth of a second; a helper stuck past this leaves the choice to this process.
 constexpr double kProbeTimeoutSeconds = 5.0;
@@ -150,6 +160,8 @@ bool SdlHost::openWindow(const WindowOptions& options, std::string& error) {
         return false;
     }
     videoStarted_ = true;
+    AbruptEnd::watchX11Display();
+    EndSignals::setWaker(wakeWindowWait);
     RendererChoice choice = options.softwareRenderer ? RendererChoice::SOFTWARE : rendererAsked();
     // Started before the window, so the two come up side by side.
     RendererProbe probe;
@@ -303,6 +315,8 @@ void SdlHost::closeDisplay() {
     for (auto& [id, controller] : controllers_) SDL_GameControllerClose(controller);
     controllers_.clear();
     if (controllersStarted_) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+    // No wake may reach SDL's queue while the video (and its events) stop.
+    if (videoStarted_) EndSignals::setWaker(nullptr);
     if (videoStarted_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
     controllersStarted_ = videoStarted_ = false;
 }
@@ -355,6 +369,11 @@ void SdlHost::noteLostOutput(const SDL_Event& event) {
 }
 
 bool SdlHost::pollEvent(InputEvent& event) {
+    if (EndSignals::take()) {
+        event = InputEvent{};
+        event.type = InputEvent::Type::QUIT;
+        return true;
+    }
     if (!window_) return false;
     SDL_Event raw;
     while (SDL_PollEvent(&raw)) {
@@ -380,24 +399,28 @@ double SdlHost::nowSeconds() {
 
 void SdlHost::sleepSeconds(double seconds) {
     if (!(seconds > 0)) return;  // also refuses NaN
-    SDL_Delay(static_cast<Uint32>(std::lround(std::min(seconds, 60.0) * 1000)));
+    EndSignals::sleepUnlessSignalled(std::min(seconds, 60.0));
 }
 
 bool SdlHost::waitEvent(double timeoutSeconds) {
     // Longer than this is "until an event comes" (and beyond what SDL's int of ms holds).
     constexpr double kEndless = 24 * 3600.0;
     if (!window_) {
-        if (!(timeoutSeconds < kEndless)) return false;
-        sleepSeconds(timeoutSeconds);
+        // Nothing but a signal can come: sleep until one does (endless waits too).
+        EndSignals::sleepUnlessSignalled(timeoutSeconds);
         return true;
     }
-    if (!(timeoutSeconds > 0)) return true;
+    if (!(timeoutSeconds > 0) || EndSignals::pending()) return true;
     // Rounded up: waking a hair early would step a frame before the call it waited for.
     int milliseconds =
         timeoutSeconds < kEndless ? static_cast<int>(std::ceil(timeoutSeconds * 1000)) : -1;
     // A null event leaves whatever arrives in the queue for pollEvent.
     SDL_WaitEventTimeout(nullptr, milliseconds);
     return true;
+}
+
+void SdlHost::setLastWords(std::function<void()> lastWords) {
+    AbruptEnd::setLastWords(std::move(lastWords));
 }
 
 bool SdlHost::askYesNo(const std::string& title, const std::string& question) {

@@ -41,16 +41,19 @@ public:
     bool open(const WindowOptions& options, std::string& error) override;
     // Safe to call more than once, and without open. A window writes its state file.
     void close() override;
-    // Offscreen there is no input: always false. F11 and Alt+Enter toggle the
+    // A SIGINT, SIGTERM or SIGHUP comes as a quit, with a window or without. Otherwise
+    // offscreen there is no input: false. F11 and Alt+Enter toggle the
     // desktop-sized fullscreen here and never reach the game.
     bool pollEvent(InputEvent& event) override;
     double nowSeconds() override;
     void sleepSeconds(double seconds) override;
     // Window: blocks in SDL until any event is queued or the timeout passes.
-    // Offscreen: nothing can arrive, so a finite wait sleeps and an endless one is refused.
+    // Offscreen only a signal can arrive: the wait sleeps until one comes or the timeout
+    // passes. Both wake for a signal at once.
     bool waitEvent(double timeoutSeconds) override;
     // A native message box over the window; yes at once offscreen.
     bool askYesNo(const std::string& title, const std::string& question) override;
+    void setLastWords(std::function<void()> lastWords) override;
 
     // The device that draws on what is open: SDL's renderer (offscreen, on a GPU, and
     // before anything opens), or our own software drawing on a window's surface.
