@@ -1,4 +1,4 @@
-// The whole game offscreen with SDL's software renderer at 750 x 1334, as the
+// The whole game offscreen with the software device at 750 x 1334, as the
 // executable runs it: the built-in player enters a game and plays; once pieces
 // lie on the board, one gameplay frame (input, logic, visit, draw, present) is
 // timed in process CPU time, and the same frame without drawing.

@@ -1,4 +1,4 @@
-// Frame cost offscreen at 750 x 1334 with SDL's software renderer: visiting
+// Frame cost offscreen at 750 x 1334 with the software device: visiting
 // and drawing 1,000 sprites, and an idle frame (a still screen) drawn anyway,
 // with drawing on (skipped, as nothing changed) and with drawing off.
 

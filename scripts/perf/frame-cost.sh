@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# The cost of one gameplay frame offscreen (SDL's software renderer, 750 x 1334):
+# The cost of one gameplay frame offscreen (the software device, 750 x 1334):
 #  - Google Benchmark (bench/GameplayBench.cpp): process CPU time of one frame
 #    with pieces on the board, drawn (input, logic, visit, draw, present) and not
 #    drawn; median of 9 repetitions of 300 frames;

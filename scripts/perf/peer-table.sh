@@ -1,16 +1,18 @@
 #!/usr/bin/env bash
 # Side by side with a peer: Debian's ltris (an SDL falling-block game) and the game,
-# each process on a virtual display of its own (an Xvfb each), all five at once:
+# each process on a virtual display of its own (an Xvfb each), all at once:
 #   ltris-demo     ltris playing its own demo (New Game, Start Game: its game type is Demo)
 #   ltris-menu     ltris's menu, untouched
 #   autoplay       the built-in player in a window (--autoplay --seed 3)
+#   autoplay-WxH   the same in a portrait window of each size of SIZES (default
+#                  518x921 1080x1920 1440x2560), on an Xvfb screen of that size
 #   game-alone     a game left alone: the pieces fall by themselves
 #   menu           the menu, untouched
 # For each: CPU (utime + stime of /proc/PID/stat, every thread) as percent of one core
 # from SETTLE (default 5) s to SETTLE + SECONDS_MEASURED (default 30) s, peak resident
 # memory (VmHWM of /proc/PID/status at the end) and the most threads seen (sampled
 # every second). RUNS (default 3) rounds; the medians are printed, then the ratio of
-# the built-in player's CPU to ltris's demo, last. Before it, start-up to the first
+# the built-in player's CPU to ltris's demo at each size, last. Before it, start-up to the first
 # presented frame in a window and offscreen. ltris is installed (apt-get) when missing.
 # Usage: scripts/perf/peer-table.sh [build-folder]
 set -euo pipefail
@@ -22,6 +24,7 @@ settle=${SETTLE:-5}
 runs=${RUNS:-3}
 ticks_per_second=$(getconf CLK_TCK)
 ltris=/usr/games/ltris
+read -r -a sizes <<<"${SIZES:-518x921 1080x1920 1440x2560}"
 trap 'if [[ -f $scratch/pids ]]; then while read -r p; do kill "$p" 2>/dev/null || true; done <"$scratch/pids"; fi; rm -rf "$scratch"' EXIT
 
 install_missing() {
@@ -41,10 +44,11 @@ install_missing() {
     }
 }
 
-# Starts an Xvfb on a display number of its own choosing (-displayfd); sets display.
+# Starts an Xvfb on a display number of its own choosing (-displayfd), its screen
+# SCREEN (default 1280x1024) pixels; sets display.
 start_display() {
     local fifo=$scratch/displayfd.$BASHPID.$RANDOM
-    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$fifo" 2>/dev/null &
+    Xvfb -displayfd 3 -screen 0 "${1:-1280x1024}x24" -nolisten tcp 3>"$fifo" 2>/dev/null &
     echo $! >>"$scratch/pids"
     local pid=$! n
     for _ in $(seq 50); do
@@ -94,8 +98,9 @@ click_ltris() {
 # measure ROW ROUND: runs the row's process and writes "cpu peak threads" to a file.
 measure() {
     local row=$1 round=$2 display xvfb_pid pid
-    local out=$scratch/$row.$round
-    start_display || {
+    local out=$scratch/$row.$round screen=
+    [[ $row == autoplay-* ]] && screen=${row#autoplay-}
+    start_display "$screen" || {
         echo "failed" >"$out"
         return
     }
@@ -108,6 +113,8 @@ measure() {
             return
         } ;;
         autoplay) DISPLAY=$display "$bin" --autoplay --seed 3 --data-dir "$data" >"$out.log" 2>&1 & ;;
+        autoplay-*) DISPLAY=$display "$bin" --autoplay --seed 3 --size "$screen" --data-dir "$data" \
+            >"$out.log" 2>&1 & ;;
         game-alone) DISPLAY=$display "$bin" --replay "$perf_dir/replays/game-alone.replay" \
             --data-dir "$data" >"$out.log" 2>&1 & ;;
         menu) DISPLAY=$display "$bin" --data-dir "$data" >"$out.log" 2>&1 & ;;
@@ -151,6 +158,10 @@ install_missing
 rows=(ltris-demo ltris-menu autoplay game-alone menu)
 labels=("ltris, its demo playing (640 x 480)" "ltris, idle menu"
     "cubetumble, built-in player (window)" "cubetumble, a game left alone" "cubetumble, idle menu")
+for size in "${sizes[@]}"; do
+    rows+=("autoplay-$size")
+    labels+=("cubetumble, built-in player, ${size/x/ x }")
+done
 for ((round = 1; round <= runs; round++)); do
     pids=()
     for row in "${rows[@]}"; do
@@ -197,6 +208,7 @@ done
 echo "commands (DISPLAY=:N, an Xvfb -screen 0 1280x1024x24 each; HOME and --data-dir fresh):"
 echo "    $ltris  (demo: clicks on New Game, then Start Game)"
 echo "    $bin --autoplay --seed 3 --data-dir NEW"
+echo "    $bin --autoplay --seed 3 --size WxH --data-dir NEW  (on an Xvfb -screen 0 WxHx24)"
 echo "    $bin --replay $perf_dir/replays/game-alone.replay --data-dir NEW"
 echo "    $bin --data-dir NEW"
 echo "    CPU: utime + stime of /proc/PID/stat; memory: VmHWM, threads: Threads of /proc/PID/status"
@@ -216,8 +228,18 @@ perf_figure "first presented frame, window" "$(perf_median <"$scratch/startup-wi
 perf_figure "first presented frame, offscreen" "$(perf_median <"$scratch/startup-offscreen")" \
     "ms (median of $startup_runs)" "CUBETUMBLE_TRACE_STARTUP=1 $bin --offscreen --frames 1 --data-dir NEW"
 
-demo=$(column_median ltris-demo 1)
-ours=$(column_median autoplay 1)
-awk -v a="$ours" -v b="$demo" 'BEGIN {
-    if (b + 0 > 0) printf "built-in player / ltris demo, CPU: %.2f (target <= 0.34)\n", a / b
-    else print "built-in player / ltris demo, CPU: n/a (no ltris figure)" }'
+# The ratio of each built-in player row to ltris's demo: medians of the ratios of
+# each round, so both figures of a ratio come from the same moments.
+ratio_median() { # ROW
+    local round a b
+    for ((round = 1; round <= runs; round++)); do
+        a=$(head -1 "$scratch/$1.$round" 2>/dev/null | awk '$1 != "failed" { print $1 }')
+        b=$(head -1 "$scratch/ltris-demo.$round" 2>/dev/null | awk '$1 != "failed" { print $1 }')
+        [[ -n $a && -n $b ]] && awk -v a="$a" -v b="$b" 'BEGIN { if (b > 0) printf "%.3f\n", a / b }'
+    done | perf_median
+}
+printf 'built-in player / ltris demo, CPU (median of the rounds'"'"' ratios):\n'
+printf '    %-14s %s (target <= 0.34)\n' "window" "$(ratio_median autoplay)"
+for size in "${sizes[@]}"; do
+    printf '    %-14s %s\n' "$size" "$(ratio_median "autoplay-$size")"
+done

@@ -1,8 +1,8 @@
 // Drawing only what changed: over a whole game of the built-in player, with drawing
 // on as in the window, the frames that redrew only their damaged region are compared
-// with the same frames drawn whole, pixel for pixel, on each device that draws so:
-// SDL's software renderer offscreen, and the window's own software device, whose
-// damage never grows over stretched or turned draws.
+// with the same frames drawn whole, pixel for pixel, on each output the software
+// device draws so (offscreen, in memory and on a window), whose damage never grows
+// over stretched or turned draws.
 
 #include <gtest/gtest.h>
 
@@ -75,7 +75,7 @@ struct DeviceCase {
 // 1000 x 600: a landscape output, the design area between two margins of backdrop.
 // The dummy window is the largest of that shape the dummy display takes (1024 x 768).
 const DeviceCase kDevices[] = {
-    {"Offscreen", Output::OFFSCREEN, 0, 0, false},
+    {"Offscreen", Output::OFFSCREEN, 0, 0, true},
     {"SoftwareInMemory", Output::SOFTWARE_IN_MEMORY, 518, 921, true},
     {"SoftwareWithMargins", Output::SOFTWARE_IN_MEMORY, 1000, 600, true},
     {"DummyWindow", Output::DUMMY_WINDOW, 432, 768, true},

@@ -1,7 +1,8 @@
-// The SDL backend, offscreen with the software renderer: where quads land (design
-// y up, image rows from the top), orientation of rotated and mirrored textures,
-// clipping, image files, text with outlines, audio handles on the dummy driver,
-// and the translation of SDL events into engine input.
+// The SDL backend: where quads land (design y up, image rows from the top),
+// orientation of rotated and mirrored textures and clipping, on both devices that
+// draw (the software device the host draws with offscreen, and SDL's renderer as a
+// window with a GPU has it); image files, text with outlines, audio handles on the
+// dummy driver, and the translation of SDL events into engine input.
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -117,7 +118,54 @@ protected:
 
 // --- drawing -------------------------------------------------------------------
 
-TEST_F(SdlBackendTest, SolidAndTexturedQuadsLandOnTheirDesignPixels) {
+enum class Drawer {
+    HOST,      // what the host draws with offscreen: the software device
+    RENDERER,  // SDL's renderer drawing to its own target, as on a GPU
+};
+
+std::string drawerName(const ::testing::TestParamInfo<Drawer>& info) {
+    return info.param == Drawer::HOST ? "SoftwareDevice" : "SdlRenderer";
+}
+
+// The drawing tests, run on each device: they place quads by the same geometry.
+class DrawingTest : public SdlBackendTest, public ::testing::WithParamInterface<Drawer> {
+protected:
+    void SetUp() override {
+        SdlBackendTest::SetUp();
+        if (GetParam() != Drawer::RENDERER) return;
+        target_ = SDL_CreateRGBSurfaceWithFormat(0, 750, 1334, 32, SDL_PIXELFORMAT_RGBA32);
+        ASSERT_NE(target_, nullptr) << SDL_GetError();
+        renderer_ = SDL_CreateSoftwareRenderer(target_);
+        ASSERT_NE(renderer_, nullptr) << SDL_GetError();
+        device_.attach(renderer_);
+        device_.setDesignSize(testsupport::kStageSize);
+    }
+    void TearDown() override {
+        device_.detach();
+        if (renderer_) SDL_DestroyRenderer(renderer_);
+        if (target_) SDL_FreeSurface(target_);
+        SdlBackendTest::TearDown();
+    }
+
+    eng::backend::RenderDevice& render() {
+        if (GetParam() == Drawer::RENDERER) return device_;
+        return SdlBackendTest::render();
+    }
+    void drawSolid(const Rect& r, Color4B color) {
+        Vec2 c[4];
+        cornersOf(r, c);
+        render().drawSolidQuad(c, color);
+    }
+
+    SDL_Surface* target_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+    eng::backend::SdlRenderDevice device_;
+};
+
+INSTANTIATE_TEST_SUITE_P(Devices, DrawingTest, ::testing::Values(Drawer::HOST, Drawer::RENDERER),
+                         drawerName);
+
+TEST_P(DrawingTest, SolidAndTexturedQuadsLandOnTheirDesignPixels) {
     eng::backend::TextureId texture = render().createTexture(Image::filled(8, 8, kBlue));
     ASSERT_NE(texture, 0u);
     render().beginFrame(kClear);
@@ -143,7 +191,7 @@ TEST_F(SdlBackendTest, SolidAndTexturedQuadsLandOnTheirDesignPixels) {
     EXPECT_EQ(frame.pixel(320, 1333 - 1220), kClear);
 }
 
-TEST_F(SdlBackendTest, ModulationTintsAndBlendsOverWhatIsBelow) {
+TEST_P(DrawingTest, ModulationTintsAndBlendsOverWhatIsBelow) {
     eng::backend::TextureId texture = render().createTexture(Image::filled(4, 4, kWhite));
     render().beginFrame(kClear);
     Vec2 quad[4];
@@ -204,7 +252,7 @@ std::vector<OrientationCase> orientationCases() {
     return cases;
 }
 
-TEST_F(SdlBackendTest, TurnedAndMirroredQuadsKeepTheTextureTheRightWayRound) {
+TEST_P(DrawingTest, TurnedAndMirroredQuadsKeepTheTextureTheRightWayRound) {
     eng::backend::TextureId texture = render().createTexture(quadrantImage());
     ASSERT_NE(texture, 0u);
     struct Probe {
@@ -231,7 +279,7 @@ TEST_F(SdlBackendTest, TurnedAndMirroredQuadsKeepTheTextureTheRightWayRound) {
     }
 }
 
-TEST_F(SdlBackendTest, SourceRectangleSelectsPartOfTheTexture) {
+TEST_P(DrawingTest, SourceRectangleSelectsPartOfTheTexture) {
     eng::backend::TextureId texture = render().createTexture(quadrantImage());
     render().beginFrame(kClear);
     Vec2 quad[4];
@@ -243,7 +291,7 @@ TEST_F(SdlBackendTest, SourceRectangleSelectsPartOfTheTexture) {
         EXPECT_TRUE(near(at(frame, p), kWhite)) << p.x << "," << p.y;
 }
 
-TEST_F(SdlBackendTest, SkewedSolidQuadFillsOnlyItsParallelogram) {
+TEST_P(DrawingTest, SkewedSolidQuadFillsOnlyItsParallelogram) {
     render().beginFrame(kClear);
     Vec2 quad[4] = {{100, 100}, {200, 100}, {260, 200}, {160, 200}};
     render().drawSolidQuad(quad, kGreen);
@@ -255,7 +303,7 @@ TEST_F(SdlBackendTest, SkewedSolidQuadFillsOnlyItsParallelogram) {
     EXPECT_EQ(render().drawCallsLastFrame(), 1);
 }
 
-TEST_F(SdlBackendTest, ClipsIntersectAndPopBack) {
+TEST_P(DrawingTest, ClipsIntersectAndPopBack) {
     const Rect everything(0, 0, 750, 1334);
     render().beginFrame(kClear);
     render().pushClip(Rect(100, 100, 200, 200));
@@ -284,7 +332,7 @@ TEST_F(SdlBackendTest, ClipsIntersectAndPopBack) {
         EXPECT_EQ(at(frame, e.point), e.color) << e.point.x << "," << e.point.y;
 }
 
-TEST_F(SdlBackendTest, DesignSizeStretchesOverTheOutput) {
+TEST_P(DrawingTest, DesignSizeStretchesOverTheOutput) {
     render().setDesignSize({375, 667});  // half the surface: every point is 2 x 2 pixels
     render().beginFrame(kClear);
     drawSolid(Rect(0, 0, 10, 10), kRed);
@@ -305,7 +353,7 @@ TEST(SdlRenderDeviceTest, TexturesMadeAgainAfterADeviceResetDrawTheSamePictures)
     SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(target);
     ASSERT_NE(renderer, nullptr) << SDL_GetError();
     eng::backend::SdlRenderDevice device;
-    device.attach(renderer, nullptr);
+    device.attach(renderer);
     device.setDesignSize(testsupport::kStageSize);
     eng::backend::TextureId quadrants = device.createTexture(quadrantImage());
     eng::backend::TextureId blue = device.createTexture(Image::filled(4, 4, kBlue));

@@ -14,7 +14,7 @@ OffscreenStage::OffscreenStage(eng::Color4B background) {
     options.softwareRenderer = true;
     options.designSize = kStageSize;
     if (!eng::backend::Backend::get().host().open(options, error_)) {
-        if (error_.empty()) error_ = "the offscreen surface did not open";
+        if (error_.empty()) error_ = "the offscreen frame did not open";
         return;
     }
     // As the view does when it opens.

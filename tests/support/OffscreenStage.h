@@ -1,6 +1,7 @@
 #pragma once
-// OffscreenStage: the SDL backend on a 750 x 1334 software surface with a
-// running scene over a plain background, for tests that read pixels back.
+// OffscreenStage: the SDL backend offscreen at 750 x 1334 (the software device on
+// pixels in memory) with a running scene over a plain background, for tests that
+// read pixels back.
 
 #include <string>
 

@@ -41,8 +41,8 @@ public:
         int height = 0;
         // What the frames are drawn on.
         enum class Output {
-            OFFSCREEN,  // SDL's software renderer on a surface, as --offscreen
-            // The window's software device on pixels in memory, without a window
+            OFFSCREEN,  // as --offscreen: the host's software device on pixels in memory
+            // The software device on pixels in memory of the test's own, without the host's
             SOFTWARE_IN_MEMORY,
             // A real window on SDL's dummy video driver, drawn in software as on a
             // machine without a GPU (the dummy display is 1024 x 768: taller windows shrink)

@@ -6,6 +6,7 @@
 
 #include <vector>
 
+#include "backend/QuadGeometry.h"
 #include "backend/raster/Picture.h"
 
 namespace eng::backend::raster {
@@ -21,36 +22,13 @@ struct PixelTarget {
     Pixel* row(int y) const { return pixels + static_cast<std::ptrdiff_t>(y) * stride; }
 };
 
-// Left, top inclusive; right, bottom exclusive.
-struct PixelRect {
-    int left = 0, top = 0, right = 0, bottom = 0;
-    bool empty() const { return right <= left || bottom <= top; }
-    int width() const { return right - left; }
-    int height() const { return bottom - top; }
-    PixelRect intersected(const PixelRect& o) const;
-    bool operator==(const PixelRect&) const = default;
-};
-
-// v to the nearest whole number, halves away from zero (as lround, without a call into
-// the maths library; coordinates far off any output are held to a range ints keep).
-inline int nearestWhole(float v) {
-    v = v < -1e8f ? -1e8f : (v > 1e8f ? 1e8f : v);
-    return static_cast<int>(v < 0 ? v - 0.5f : v + 0.5f);
-}
-
-// A point of the output in pixels, y down.
-struct PixelPoint {
-    float x = 0, y = 0;
-};
-
-// The whole pixels the four points reach into (their bounds out to whole pixels);
-// empty for points that are not finite.
-PixelRect pixelsTouched(const PixelPoint p[4]);
-// The four points' bounds with each edge on its nearest whole pixel, so quads that
-// share an edge share it exactly.
-PixelRect roundedBounds(const PixelPoint p[4]);
-// Whether p, corners in order, is a parallelogram (within a hundredth of a pixel).
-bool isParallelogram(const PixelPoint p[4]);
+// The shared pixel geometry, under the names the software device has always used.
+using backend::isParallelogram;
+using backend::nearestWhole;
+using backend::PixelPoint;
+using backend::PixelRect;
+using backend::pixelsTouched;
+using backend::roundedBounds;
 
 // What a textured draw reads: an area of a picture, tinted.
 struct TexturedSource {

@@ -9,17 +9,7 @@ namespace eng::backend::raster {
 
 namespace {
 
-// Corners this close (in output pixels) count as lined up: float error in the
-// transforms of a full-screen quad is far below it, a visible turn far above.
-constexpr float kPixelTolerance = 0.01f;
-
 bool near(float a, float b) { return std::fabs(a - b) <= kPixelTolerance; }
-
-bool allFinite(const PixelPoint p[4]) {
-    for (int i = 0; i < 4; ++i)
-        if (!std::isfinite(p[i].x) || !std::isfinite(p[i].y)) return false;
-    return true;
-}
 
 // p: bottom-left, bottom-right, top-right, top-left. Upright: the sides run along
 // the output's axes (mirrored or not).

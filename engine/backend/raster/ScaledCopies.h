@@ -11,6 +11,7 @@
 #include <numbers>
 #include <unordered_map>
 
+#include "backend/QuadGeometry.h"
 #include "backend/raster/Picture.h"
 
 namespace eng::backend::raster {
@@ -56,11 +57,8 @@ private:
     };
     struct KeyHash {
         std::size_t operator()(const Key& k) const {
-            std::size_t h = k.id;
-            for (int v : {k.area.x, k.area.y, k.area.width, k.area.height, k.width, k.height,
-                          k.turn, k.steps, static_cast<int>(k.mirrored)})
-                h = h * 1000003u ^ static_cast<std::size_t>(v);
-            return h;
+            return hashOfFields(k.id, {k.area.x, k.area.y, k.area.width, k.area.height, k.width,
+                                       k.height, k.turn, k.steps, static_cast<int>(k.mirrored)});
         }
     };
     struct Entry {

@@ -107,7 +107,7 @@ SdlHost::SdlHost(SdlRenderDevice& render, raster::RasterRenderDevice& raster, Sd
     : render_(render), raster_(raster), images_(images), text_(text), audio_(audio) {}
 
 RenderDevice& SdlHost::drawing() {
-    if (canvas_) return raster_;
+    if (output_) return raster_;
     return render_;
 }
 
@@ -126,31 +126,28 @@ bool SdlHost::open(const WindowOptions& options, std::string& error) {
         return false;
     }
     Size design = options.designSize;
-    if (canvas_)
-        raster_.attach(canvas_.get());
+    if (output_)
+        raster_.attach(output_.get());
     else
-        render_.attach(renderer_, surface_, window_);
+        render_.attach(renderer_);
     drawing().setDesignSize(design);
     events_ = EventContext{};
     events_.designSize = design;
     return true;
 }
 
+// Drawn by the same software device as a window without a GPU, so a frame offscreen
+// is the frame a window of that size shows.
 bool SdlHost::openOffscreen(const WindowOptions& options, std::string& error) {
     Size design = options.designSize;
     bool sized = options.width > 0 && options.height > 0;
     int width = sized ? options.width : static_cast<int>(std::lround(design.width));
     int height = sized ? options.height : static_cast<int>(std::lround(design.height));
-    surface_ = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
-    if (!surface_) {
-        error = failure("the offscreen surface could not be created");
+    if (width <= 0 || height <= 0) {
+        error = "the offscreen frame has no pixels";
         return false;
     }
-    renderer_ = SDL_CreateSoftwareRenderer(surface_);
-    if (!renderer_) {
-        error = failure("the offscreen renderer could not be created");
-        return false;
-    }
+    output_ = std::make_unique<raster::MemoryOutput>(width, height);
     return true;
 }
 
@@ -186,7 +183,7 @@ bool SdlHost::openWindow(const WindowOptions& options, std::string& error) {
     windowStatePath_ = options.windowStatePath;
     windowed_ = placement;
     renderer_ = createAcceleratedRenderer(choice, probe);
-    if (!renderer_ && !openSoftwareTarget(options)) {
+    if (!renderer_ && !openSoftwareTarget()) {
         error = failure("no renderer could be created for the window");
         return false;
     }
@@ -278,26 +275,16 @@ SDL_Renderer* SdlHost::createAcceleratedRenderer(RendererChoice choice, Renderer
     return renderer;
 }
 
-bool SdlHost::openSoftwareTarget(const WindowOptions& options) {
+bool SdlHost::openSoftwareTarget() {
     // On X11 SDL would show the window surface through a GL texture (on a CPU
     // rasteriser: the very cost avoided here); X11's shared-memory images show it for
     // a copy. Elsewhere SDL's default stays.
     const char* driver = SDL_GetCurrentVideoDriver();
     if (driver && std::strcmp(driver, "x11") == 0)
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    if (SdlWindowCanvas::suits(window_)) {
-        canvas_ = std::make_unique<SdlWindowCanvas>(window_);
-        return true;
-    }
-    SDL_Surface* shown = SDL_GetWindowSurface(window_);
-    if (!shown) return false;
-    // In the window's own format, so presenting is one plain stretch.
-    Size design = options.designSize;
-    surface_ = SDL_CreateRGBSurfaceWithFormat(0, static_cast<int>(std::lround(design.width)),
-                                              static_cast<int>(std::lround(design.height)), 32,
-                                              shown->format->format);
-    if (surface_) renderer_ = SDL_CreateSoftwareRenderer(surface_);
-    return renderer_ != nullptr;
+    if (!SDL_GetWindowSurface(window_)) return false;
+    output_ = std::make_unique<SdlWindowCanvas>(window_);
+    return true;
 }
 
 void SdlHost::closeDisplay() {
@@ -305,13 +292,11 @@ void SdlHost::closeDisplay() {
     windowStatePath_.clear();
     render_.detach();
     raster_.detach();
-    canvas_.reset();
+    output_.reset();
     if (renderer_) SDL_DestroyRenderer(renderer_);
     if (window_) SDL_DestroyWindow(window_);
-    if (surface_) SDL_FreeSurface(surface_);
     renderer_ = nullptr;
     window_ = nullptr;
-    surface_ = nullptr;
     for (auto& [id, controller] : controllers_) SDL_GameControllerClose(controller);
     controllers_.clear();
     if (controllersStarted_) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);

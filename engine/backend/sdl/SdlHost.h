@@ -1,5 +1,5 @@
 #pragma once
-// The window (or the offscreen surface), its renderer, input and the clock.
+// The window (or the offscreen frame in memory), its drawing, input and the clock.
 // Closing the host also closes the services that live on SDL: fonts, images,
 // the mixer.
 
@@ -20,10 +20,10 @@ class SdlAudioDevice;
 class SdlImageCodec;
 class SdlRenderDevice;
 class SdlTextRasterizer;
-class SdlWindowCanvas;
 namespace raster {
+class RasterOutput;
 class RasterRenderDevice;
-}
+}  // namespace raster
 
 class SdlHost : public Host {
 public:
@@ -34,7 +34,7 @@ public:
     SdlHost(const SdlHost&) = delete;
     SdlHost& operator=(const SdlHost&) = delete;
 
-    // Offscreen: a software renderer over a surface of options' size (the design
+    // Offscreen: the software device on pixels in memory of options' size (the design
     // size by default), no video driver. A window opens where its state file left it
     // (options.windowStatePath), brought inside the display when it would not fit.
     // Opening again replaces the surface; textures made before are gone.
@@ -55,8 +55,9 @@ public:
     bool askYesNo(const std::string& title, const std::string& question) override;
     void setLastWords(std::function<void()> lastWords) override;
 
-    // The device that draws on what is open: SDL's renderer (offscreen, on a GPU, and
-    // before anything opens), or our own software drawing on a window's surface.
+    // The device that draws on what is open: our own software drawing (offscreen, and
+    // on a window's surface without a GPU), or SDL's renderer (on a GPU, and before
+    // anything opens).
     RenderDevice& drawing();
 
 private:
@@ -65,10 +66,9 @@ private:
     // The GPU's renderer; null when there is none, when its GL draws on the CPU (the
     // probe's answer) or when software was asked for (then openSoftwareTarget).
     SDL_Renderer* createAcceleratedRenderer(RendererChoice choice, RendererProbe& probe);
-    // Our own software drawing on the window's surface, at the window's size; where
-    // that surface has another layout, SDL's software renderer on a design-sized
-    // surface, stretched into the window each frame. False when neither can be made.
-    bool openSoftwareTarget(const WindowOptions& options);
+    // Our own software drawing on the window's surface, at the window's size. False
+    // when the window has no surface.
+    bool openSoftwareTarget();
     void closeDisplay();
     // Where and how large the window opens: the state file's, else the default
     // (--size, or as tall as fits), kept inside the display it would land on.
@@ -86,14 +86,13 @@ private:
 
     SdlRenderDevice& render_;
     raster::RasterRenderDevice& raster_;
-    std::unique_ptr<SdlWindowCanvas> canvas_;  // while raster_ draws on the window
+    std::unique_ptr<raster::RasterOutput> output_;  // while raster_ draws: memory or the window
     SdlImageCodec& images_;
     SdlTextRasterizer& text_;
     SdlAudioDevice& audio_;
 
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
-    SDL_Surface* surface_ = nullptr;
     std::string windowStatePath_;
     WindowState windowed_;
     bool videoStarted_ = false;
