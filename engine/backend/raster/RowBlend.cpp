@@ -67,7 +67,7 @@ void blendRow(Pixel* dst, const Pixel* src, int n, const Tint& tint) {
         _mm_storeu_si128(d, opaque == 0xFFFF ? s : over4(s, _mm_loadu_si128(d)));
     }
 #endif
-    for (; i < n; ++i) dst[i] = over(tint.applied(src[i]), dst[i]);
+    blendRowPlain(dst + i, src + i, n - i, tint);
 }
 
 void blendFill(Pixel* dst, int n, Pixel color) {
@@ -79,7 +79,15 @@ void blendFill(Pixel* dst, int n, Pixel color) {
         _mm_storeu_si128(d, over4(c, _mm_loadu_si128(d)));
     }
 #endif
-    for (; i < n; ++i) dst[i] = over(color, dst[i]);
+    blendFillPlain(dst + i, n - i, color);
+}
+
+void blendRowPlain(Pixel* dst, const Pixel* src, int n, const Tint& tint) {
+    for (int i = 0; i < n; ++i) dst[i] = over(tint.applied(src[i]), dst[i]);
+}
+
+void blendFillPlain(Pixel* dst, int n, Pixel color) {
+    for (int i = 0; i < n; ++i) dst[i] = over(color, dst[i]);
 }
 
 }  // namespace eng::backend::raster

@@ -13,4 +13,9 @@ void blendRow(Pixel* dst, const Pixel* src, int n, const Tint& tint);
 // dst[i] = over(color, dst[i]) for n pixels (color premultiplied).
 void blendFill(Pixel* dst, int n, Pixel color);
 
+// The same one pixel at a time, without vectors: the forms above finish a row's tail
+// with these, and are held to them.
+void blendRowPlain(Pixel* dst, const Pixel* src, int n, const Tint& tint);
+void blendFillPlain(Pixel* dst, int n, Pixel color);
+
 }  // namespace eng::backend::raster
