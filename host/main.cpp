@@ -1,10 +1,12 @@
 // The desktop host: parses the command line, wires the engine to SDL and runs
 // the application.
 
+#include <cerrno>
 #include <chrono>
 #include <cinttypes>
 #include <climits>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <optional>
 #include <string>
@@ -28,6 +30,11 @@
 namespace cubetumble {
 const char* gameVersion();
 }
+
+// Only a build that is not installed knows its build folder.
+#ifndef CUBETUMBLE_RESOURCES_DIR
+#define CUBETUMBLE_RESOURCES_DIR ""
+#endif
 
 namespace {
 // The one application object of the process; a new one replaces (and destroys) the last.
@@ -83,6 +90,28 @@ void quitAfterGames(AppDelegate& app, GameEndCounter& counter, long games) {
     eng::Director::getInstance()->getScheduler()->scheduleUpdate(watch, &counter, INT_MAX, false);
 }
 
+// What --version says: the version and the licences.
+std::string versionText() {
+    return std::string("cubetumble ") + cubetumble::gameVersion() +
+           "\n"
+           "Copyright 2026 The Cubetumble developers\n"
+           "Licence: MIT (Expat), the code, pictures and sounds; the font, WenQuanYi Zen Hei:\n"
+           "GPL-2 with a font embedding exception.\n"
+           "This is free software: you are free to change and redistribute it.\n"
+           "There is NO WARRANTY, to the extent permitted by law.\n";
+}
+
+// --help and --version: 0 once the text is out, 1 when it could not be written (a full
+// disk, a closed pipe), which a script reading it must know.
+int printToStdout(const std::string& text) {
+    const bool written = std::fputs(text.c_str(), stdout) >= 0;
+    if (std::fflush(stdout) == 0 && written && !std::ferror(stdout)) return 0;
+    const int problem = errno;
+    std::fprintf(stderr, "cubetumble: standard output could not be written (%s)\n",
+                 std::strerror(problem));
+    return 1;
+}
+
 AppDelegate& startApplication() {
     eng::platformLog(eng::LogLevel::DEBUG, "main", "main: starting the application");
     applicationOwner() = std::make_unique<AppDelegate>();
@@ -98,8 +127,8 @@ int main(int argc, char** argv) {
     LaunchOptions options;
     std::string error;
     switch (parseCommandLine(argc, argv, options, error)) {
-        case CommandLineResult::HELP: std::fputs(usageText("cubetumble").c_str(), stdout); return 0;
-        case CommandLineResult::VERSION: std::printf("cubetumble %s\n", gameVersion()); return 0;
+        case CommandLineResult::HELP: return printToStdout(usageText("cubetumble"));
+        case CommandLineResult::VERSION: return printToStdout(versionText());
         case CommandLineResult::ERROR:
             std::fprintf(stderr, "cubetumble: %s\n", error.c_str());
             return 2;
@@ -117,7 +146,15 @@ int main(int argc, char** argv) {
     // The hash as each frame begins, so the last one taken is the state the run ended in.
     std::uint64_t lastStateHash = 0;
     if (options.printStateHash) sources.setFrameHook([&] { lastStateHash = gameStateHash(); });
-    configureHost(options, findResourcesDir(CUBETUMBLE_RESOURCES_DIR),
+    const std::string resources = findResourcesDir(CUBETUMBLE_RESOURCES_DIR);
+    if (resources.empty()) {
+        std::fputs(
+            "cubetumble: the game's data are not installed beside it (set "
+            "CUBETUMBLE_RESOURCES to their folder)\n",
+            stderr);
+        return 1;
+    }
+    configureHost(options, resources,
                   [&sources, &startupTrace](std::unique_ptr<eng::backend::Backend> inner) {
                       auto wrapped = sources.wrap(std::move(inner));
                       if (!startupTrace) return wrapped;

@@ -5,6 +5,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdlib>
+#include <optional>
 
 #include "platform/Device.h"
 
@@ -110,16 +111,26 @@ const OptionSpec kOptions[] = {
      .kind = ValueKind::FLAG,
      .help = "print the game state's hash at exit",
      .target = &L::printStateHash},
-    {.name = "--help", .kind = ValueKind::HELP, .help = "show this help"},
+    {.name = "--help", .shortName = "-h", .kind = ValueKind::HELP, .help = "show this help"},
     {.name = "--version", .kind = ValueKind::VERSION, .help = "show the version"},
 };
 
 const OptionSpec* optionNamed(const std::string& name) {
-    const std::string wanted = name == "-h" ? "--help" : name;
     for (const OptionSpec& option : kOptions) {
-        if (wanted == option.name) return &option;
+        if (name == option.name || (option.shortName && name == option.shortName)) return &option;
     }
     return nullptr;
+}
+
+// "--frames=5" as the option's name and its value; any other argument as it is.
+struct Argument {
+    std::string name;
+    std::optional<std::string> value;
+};
+Argument split(const std::string& arg) {
+    const std::size_t equals = arg.find('=');
+    if (arg.rfind("--", 0) != 0 || equals == std::string::npos) return {arg, std::nullopt};
+    return {arg.substr(0, equals), arg.substr(equals + 1)};
 }
 
 bool parseWhole(const std::string& text, long long& value) {
@@ -274,10 +285,15 @@ CommandLineResult parseCommandLine(int argc, const char* const* argv, LaunchOpti
                                    std::string& error) {
     bool autoplayTuned = false;
     for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
+        const Argument argument = split(argv[i]);
+        const std::string& arg = argument.name;
         const OptionSpec* option = optionNamed(arg);
         if (!option) {
-            error = "unknown argument '" + arg + "' (see --help)";
+            error = "unknown argument '" + std::string(argv[i]) + "' (see --help)";
+            return CommandLineResult::ERROR;
+        }
+        if (!option->valueName && argument.value) {
+            error = arg + " takes no value, not '" + *argument.value + "'";
             return CommandLineResult::ERROR;
         }
         if (option->kind == ValueKind::HELP) return CommandLineResult::HELP;
@@ -285,11 +301,11 @@ CommandLineResult parseCommandLine(int argc, const char* const* argv, LaunchOpti
         std::string text;
         ReadValue read;
         if (option->valueName) {
-            if (i + 1 >= argc) {
+            if (!argument.value && i + 1 >= argc) {
                 error = arg + " needs a value";
                 return CommandLineResult::ERROR;
             }
-            text = argv[++i];
+            text = argument.value ? *argument.value : argv[++i];
             if (!readValue(*option, text, read)) {
                 error = arg + " wants " + wanted(*option) + ", not '" + text + "'";
                 return CommandLineResult::ERROR;
@@ -308,7 +324,9 @@ std::string usageText(const std::string& programName) {
                        " [options]\n"
                        "Cubetumble, a falling-block puzzle game.\n\n";
     for (const OptionSpec& option : kOptions) {
-        std::string left = std::string("  ") + option.name;
+        std::string left = "  ";
+        if (option.shortName) left += std::string(option.shortName) + ", ";
+        left += option.name;
         if (option.valueName) left += std::string(" ") + option.valueName;
         // A long name has its help on the lines below it.
         if (left.size() + 2 > kHelpColumn)

@@ -60,6 +60,7 @@ using OptionTarget =
 
 struct OptionSpec {
     const char* name = "";            // "--frames"
+    const char* shortName = nullptr;  // "-h", listed with the name in the help
     const char* valueName = nullptr;  // "N" in the help; nullptr when it takes no value
     ValueKind kind = ValueKind::FLAG;
     long long minimum = 0;  // COUNT: the range; SECONDS: the upper limit in maximum
@@ -75,7 +76,8 @@ std::span<const OptionSpec> commandLineOptions();
 
 enum class CommandLineResult { RUN, HELP, VERSION, ERROR };
 
-// Parses argv into options; on ERROR, error holds a one-line reason.
+// Parses argv into options; on ERROR, error holds a one-line reason. A value follows its
+// option as the next argument or after '=' (--frames=5).
 CommandLineResult parseCommandLine(int argc, const char* const* argv, LaunchOptions& options,
                                    std::string& error);
 // The --help text: a usage line, then each option of the table with its help.

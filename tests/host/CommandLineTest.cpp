@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <iterator>
 #include <memory>
 #include <optional>
@@ -74,7 +76,32 @@ TEST(CommandLineTest, HelpAndVersionWinOverTheRest) {
     LaunchOptions options;
     std::string error;
     EXPECT_EQ(parse({"--offscreen", "--help"}, options, error), CommandLineResult::HELP);
+    EXPECT_EQ(parse({"-h"}, options, error), CommandLineResult::HELP);
     EXPECT_EQ(parse({"--version"}, options, error), CommandLineResult::VERSION);
+    EXPECT_NE(cubetumble::usageText("cubetumble").find("  -h, --help "), std::string::npos);
+}
+
+// A value after '=' is the same value as the next argument; an option without a value
+// takes none that way either.
+TEST(CommandLineTest, TakesAValueAfterAnEqualsSign) {
+    LaunchOptions options;
+    std::string error;
+    ASSERT_EQ(parse({"--frames=5", "--size=1000x600", "--lang=fr", "--data-dir=/tmp/a=b"}, options,
+                    error),
+              CommandLineResult::RUN)
+        << error;
+    EXPECT_EQ(options.frames, 5);
+    EXPECT_EQ(options.width, 1000);
+    EXPECT_EQ(options.lang, "fr");
+    EXPECT_EQ(options.dataDir, "/tmp/a=b");
+    for (std::vector<const char*> bad : {std::vector<const char*>{"--frames="},
+                                         {"--frames=x"},
+                                         {"--offscreen=1"},
+                                         {"--help=1"},
+                                         {"-h=1"}}) {
+        EXPECT_EQ(parse(bad, options, error), CommandLineResult::ERROR) << bad.front();
+        EXPECT_EQ(error.find('\n'), std::string::npos) << error;
+    }
 }
 
 TEST(CommandLineTest, RejectsBadArgumentsWithOneLine) {
@@ -132,6 +159,7 @@ TEST(CommandLineTest, TheHelpAndTheErrorsComeFromTheTable) {
     const std::string help = cubetumble::usageText("cubetumble");
     for (const cubetumble::OptionSpec& option : cubetumble::commandLineOptions()) {
         std::string shown = option.name;
+        if (option.shortName) shown = std::string(option.shortName) + ", " + shown;
         if (option.valueName) shown += std::string(" ") + option.valueName;
         EXPECT_NE(help.find("  " + shown), std::string::npos) << shown;
         if (!option.valueName) continue;
@@ -178,7 +206,8 @@ TEST(CommandLineTest, ALanguageWithoutTextsRunsInEnglish) {
 // The environment variables of the data folder, set for one case and put back after it.
 class DataFolderEnvironment {
 public:
-    static constexpr const char* kNames[] = {"CUBETUMBLE_DATA_DIR", "XDG_DATA_HOME", "HOME"};
+    static constexpr const char* kNames[] = {"CUBETUMBLE_DATA_DIR", "XDG_DATA_HOME",
+                                             "XDG_STATE_HOME", "HOME"};
     DataFolderEnvironment() {
         for (std::size_t i = 0; i < std::size(kNames); ++i) {
             const char* value = std::getenv(kNames[i]);
@@ -200,17 +229,25 @@ private:
     std::optional<std::string> saved_[std::size(kNames)];
 };
 
+// The saved data and the window's state: a folder named for the run holds both; else
+// each has its XDG folder, where a relative value counts as unset.
 TEST(CommandLineTest, TheDataFolderGivenOnTheCommandLineWinsOverTheEnvironment) {
     const struct {
-        const char* flag;  // --data-dir, or nullptr
-        const char* env;   // $CUBETUMBLE_DATA_DIR, or nullptr
-        const char* xdg;   // $XDG_DATA_HOME, or nullptr
+        const char* flag;      // --data-dir, or nullptr
+        const char* env;       // $CUBETUMBLE_DATA_DIR, or nullptr
+        const char* xdg;       // $XDG_DATA_HOME, or nullptr
+        const char* xdgState;  // $XDG_STATE_HOME, or nullptr
         std::string folder;
+        std::string stateFolder;
     } cases[] = {
-        {"/flag", "/env", "/xdg", "/flag"},
-        {nullptr, "/env", "/xdg", "/env"},
-        {nullptr, "", "/xdg", "/xdg/cubetumble"},  // empty counts as not set
-        {nullptr, nullptr, nullptr, "/home/player/.local/share/cubetumble"},
+        {"/flag", "/env", "/xdg", "/state", "/flag", "/flag"},
+        {nullptr, "/env", "/xdg", "/state", "/env", "/env"},
+        {nullptr, "", "/xdg", "/state", "/xdg/cubetumble", "/state/cubetumble"},  // empty: unset
+        {nullptr, nullptr, nullptr, nullptr, "/home/player/.local/share/cubetumble",
+         "/home/player/.local/state/cubetumble"},
+        {nullptr, nullptr, "xdg", "state", "/home/player/.local/share/cubetumble",
+         "/home/player/.local/state/cubetumble"},
+        {nullptr, nullptr, "./xdg", "/s", "/home/player/.local/share/cubetumble", "/s/cubetumble"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.folder);
@@ -218,6 +255,7 @@ TEST(CommandLineTest, TheDataFolderGivenOnTheCommandLineWinsOverTheEnvironment) 
         auto maybe = [](const char* v) { return v ? std::optional<std::string>(v) : std::nullopt; };
         DataFolderEnvironment::set("CUBETUMBLE_DATA_DIR", maybe(c.env));
         DataFolderEnvironment::set("XDG_DATA_HOME", maybe(c.xdg));
+        DataFolderEnvironment::set("XDG_STATE_HOME", maybe(c.xdgState));
         DataFolderEnvironment::set("HOME", std::string("/home/player"));
         LaunchOptions options;
         std::string error;
@@ -225,7 +263,41 @@ TEST(CommandLineTest, TheDataFolderGivenOnTheCommandLineWinsOverTheEnvironment) 
         if (c.flag) args = {"--data-dir", c.flag};
         ASSERT_EQ(parse(args, options, error), CommandLineResult::RUN) << error;
         EXPECT_EQ(cubetumble::resolveDataDir(options), c.folder);
+        EXPECT_EQ(cubetumble::resolveStateDir(options), c.stateFolder);
     }
+}
+
+// A window state an older version left among the saves moves once, as it was; one
+// already in the state folder is never replaced by it.
+TEST(CommandLineTest, AnOldWindowStateMovesToTheStateFolderOnce) {
+    namespace fs = std::filesystem;
+    std::string pattern = (fs::temp_directory_path() / "cubetumble-state-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    const fs::path root = pattern;
+    const std::string data = (root / "share/cubetumble").string();
+    const std::string state = (root / "state/cubetumble").string();
+    const std::string held = "cubetumble-window 1\nx 10\ny 20\nwidth 300\nheight 500\n";
+    auto write = [](const std::string& path, const std::string& text) {
+        fs::create_directories(fs::path(path).parent_path());
+        std::ofstream(path, std::ios::binary) << text;
+    };
+    auto read = [](const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    write(cubetumble::windowStateFileIn(data), held);
+    std::string error;
+    ASSERT_TRUE(cubetumble::moveOldWindowState(data, state, error)) << error;
+    EXPECT_EQ(read(cubetumble::windowStateFileIn(state)), held);
+    EXPECT_FALSE(fs::exists(cubetumble::windowStateFileIn(data)));
+
+    write(cubetumble::windowStateFileIn(data), "an older one");
+    ASSERT_TRUE(cubetumble::moveOldWindowState(data, state, error)) << error;
+    EXPECT_EQ(read(cubetumble::windowStateFileIn(state)), held);
+    // The same folder for both (--data-dir): nothing to move.
+    ASSERT_TRUE(cubetumble::moveOldWindowState(state, state, error)) << error;
+    EXPECT_EQ(read(cubetumble::windowStateFileIn(state)), held);
+    fs::remove_all(root);
 }
 
 }  // namespace
