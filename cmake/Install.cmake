@@ -15,15 +15,25 @@ set(CUBETUMBLE_RELEASE_DATE_RFC2822 "Thu, 24 Dec 2026 12:00:00 +0000")
 # games is not. The Debian package uses games, as Debian's policy asks of a game (11.11).
 set(CUBETUMBLE_INSTALL_BINDIR ${CMAKE_INSTALL_BINDIR} CACHE STRING
     "Where the executable goes under the prefix (bin or games)")
-set(CUBETUMBLE_INSTALL_DATADIR ${CMAKE_INSTALL_DATADIR}/cubetumble)
-# A package links the game's font to the system's copy, which it depends on, instead of a copy.
-option(CUBETUMBLE_LINK_SYSTEM_FONT "Install the font as a link to CUBETUMBLE_FONT_SOURCE" OFF)
+# Debian's place for a game's data: nothing of the player's is ever written there, so
+# deleting the saved data ($XDG_DATA_HOME/cubetumble) never touches the game, whatever the prefix.
+set(CUBETUMBLE_INSTALL_DATADIR ${CMAKE_INSTALL_DATADIR}/games/cubetumble)
+# Programs the game starts itself, off the users' PATH.
+set(CUBETUMBLE_INSTALL_HELPERDIR ${CMAKE_INSTALL_LIBEXECDIR}/cubetumble)
+# The font: a package links the system's copy, which it depends on. A plain install links it
+# when the system has it at install time and copies the build's otherwise.
+option(CUBETUMBLE_LINK_SYSTEM_FONT "Always install the font as a link to CUBETUMBLE_FONT_SOURCE"
+       OFF)
 
-# The installed executable finds its resources from its own folder.
+# The installed executable finds its resources and helpers from its own folder.
 file(RELATIVE_PATH CUBETUMBLE_INSTALLED_RESOURCES /prefix/${CUBETUMBLE_INSTALL_BINDIR}
      /prefix/${CUBETUMBLE_INSTALL_DATADIR})
 set_property(SOURCE ${PROJECT_SOURCE_DIR}/host/setup/ResourceLocator.cpp APPEND PROPERTY
              COMPILE_DEFINITIONS CUBETUMBLE_INSTALLED_RESOURCES="${CUBETUMBLE_INSTALLED_RESOURCES}")
+file(RELATIVE_PATH CUBETUMBLE_INSTALLED_HELPERS /prefix/${CUBETUMBLE_INSTALL_BINDIR}
+     /prefix/${CUBETUMBLE_INSTALL_HELPERDIR})
+set_property(SOURCE ${PROJECT_SOURCE_DIR}/engine/backend/sdl/RendererProbe.cpp APPEND PROPERTY
+             COMPILE_DEFINITIONS CUBETUMBLE_INSTALLED_HELPERS="${CUBETUMBLE_INSTALLED_HELPERS}")
 
 set(CUBETUMBLE_PACKAGING_OUT ${PROJECT_BINARY_DIR}/packaging)
 set(CUBETUMBLE_ICON_DIR ${CUBETUMBLE_PACKAGING_OUT}/icons)
@@ -58,6 +68,10 @@ add_custom_command(
 # --- metainfo and the documents of the package --------------------------------------
 set(CUBETUMBLE_METAINFO ${CUBETUMBLE_PACKAGING_OUT}/${CUBETUMBLE_APP_ID}.metainfo.xml)
 configure_file(${PROJECT_SOURCE_DIR}/packaging/app.metainfo.xml.in ${CUBETUMBLE_METAINFO} @ONLY)
+# The desktop entry's template: everything but Exec, which the install fills in.
+set(CUBETUMBLE_EXEC @CUBETUMBLE_EXEC@)
+configure_file(${PROJECT_SOURCE_DIR}/packaging/app.desktop.in ${CUBETUMBLE_PACKAGING_OUT}/app.desktop.in
+               @ONLY)
 configure_file(${PROJECT_SOURCE_DIR}/packaging/changelog.in ${CUBETUMBLE_PACKAGING_OUT}/changelog
                @ONLY)
 set(CUBETUMBLE_CHANGELOG ${CUBETUMBLE_PACKAGING_OUT}/changelog.gz)
@@ -86,30 +100,47 @@ add_custom_target(screenshots
   DEPENDS cubetumble
   COMMENT "Taking the metainfo's screenshots (publish them at ${CUBETUMBLE_SCREENSHOT_URL})")
 
-# --- install rules -------------------------------------------------------------------
-install(TARGETS cubetumble RUNTIME DESTINATION ${CUBETUMBLE_INSTALL_BINDIR})
-if(CUBETUMBLE_LINK_SYSTEM_FONT)
-  install(DIRECTORY ${CUBETUMBLE_RESOURCES_DIR}/ DESTINATION ${CUBETUMBLE_INSTALL_DATADIR}
-          PATTERN font_jbt.ttc EXCLUDE)
-  # Relative, so that the link holds wherever the tree is unpacked.
-  install(CODE "
-    set(fonts \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CUBETUMBLE_INSTALL_DATADIR}/fonts\")
-    file(RELATIVE_PATH target \"\${CMAKE_INSTALL_PREFIX}/${CUBETUMBLE_INSTALL_DATADIR}/fonts\"
-         \"${CUBETUMBLE_FONT_SOURCE}\")
-    message(STATUS \"Linking: \${fonts}/font_jbt.ttc -> \${target}\")
-    file(MAKE_DIRECTORY \"\${fonts}\")
-    file(CREATE_LINK \"\${target}\" \"\${fonts}/font_jbt.ttc\" SYMBOLIC)")
-else()
-  install(DIRECTORY ${CUBETUMBLE_RESOURCES_DIR}/ DESTINATION ${CUBETUMBLE_INSTALL_DATADIR})
+# --- the window's icon, among the resources --------------------------------------
+add_custom_command(
+  OUTPUT ${CUBETUMBLE_RESOURCES_DIR}/window_icon.png
+  COMMAND ${CMAKE_COMMAND} -E copy ${CUBETUMBLE_ICON_DIR}/64.png
+          ${CUBETUMBLE_RESOURCES_DIR}/window_icon.png
+  DEPENDS ${CUBETUMBLE_ICON_DIR}/64.png
+  COMMENT "Copying the window's icon")
+add_custom_target(window_icon DEPENDS ${CUBETUMBLE_RESOURCES_DIR}/window_icon.png)
+add_dependencies(resources window_icon)
+
+# --- install rules: only for the project itself, not for one that takes it in ----------
+if(NOT PROJECT_IS_TOP_LEVEL)
+  return()
 endif()
+install(TARGETS cubetumble RUNTIME DESTINATION ${CUBETUMBLE_INSTALL_BINDIR})
+install(TARGETS cubetumble-renderer-probe RUNTIME DESTINATION ${CUBETUMBLE_INSTALL_HELPERDIR})
+install(DIRECTORY ${CUBETUMBLE_RESOURCES_DIR}/ DESTINATION ${CUBETUMBLE_INSTALL_DATADIR}
+        PATTERN font_jbt.ttc EXCLUDE)
+
+# The font, and the copyright file that says whether it is a link or a copy.
+set(CUBETUMBLE_COPYRIGHT_FILE ${CUBETUMBLE_PACKAGING_OUT}/copyright)
+install(CODE "
+  set(CUBETUMBLE_MAINTAINER \"${CUBETUMBLE_MAINTAINER}\")
+  set(CUBETUMBLE_HOMEPAGE \"${CUBETUMBLE_HOMEPAGE}\")
+  set(CUBETUMBLE_FONT_SOURCE \"${CUBETUMBLE_FONT_SOURCE}\")
+  set(CUBETUMBLE_FONT_BUILT \"${CUBETUMBLE_RESOURCES_DIR}/fonts/font_jbt.ttc\")
+  set(CUBETUMBLE_FONTS_DIR \"\${CMAKE_INSTALL_PREFIX}/${CUBETUMBLE_INSTALL_DATADIR}/fonts\")
+  set(CUBETUMBLE_LINK_SYSTEM_FONT ${CUBETUMBLE_LINK_SYSTEM_FONT})
+  set(CUBETUMBLE_COPYRIGHT_TEMPLATE \"${PROJECT_SOURCE_DIR}/packaging/copyright.in\")
+  set(CUBETUMBLE_COPYRIGHT_FILE \"${CUBETUMBLE_COPYRIGHT_FILE}\")
+  include(\"${PROJECT_SOURCE_DIR}/cmake/InstallFont.cmake\")")
 
 # The menu entry starts the executable by its full installed path, so it works even where
 # the prefix's bin is not on the desktop session's PATH (a prefix of ~/.local, say).
 set(CUBETUMBLE_DESKTOP_FILE ${CUBETUMBLE_PACKAGING_OUT}/${CUBETUMBLE_APP_ID}.desktop)
 install(CODE "
+  include(\"${PROJECT_SOURCE_DIR}/cmake/DesktopExec.cmake\")
   set(CUBETUMBLE_APP_ID ${CUBETUMBLE_APP_ID})
-  set(CUBETUMBLE_EXEC \"\${CMAKE_INSTALL_PREFIX}/${CUBETUMBLE_INSTALL_BINDIR}/cubetumble\")
-  configure_file(\"${PROJECT_SOURCE_DIR}/packaging/app.desktop.in\" \"${CUBETUMBLE_DESKTOP_FILE}\"
+  cubetumble_desktop_exec(CUBETUMBLE_EXEC
+                          \"\${CMAKE_INSTALL_PREFIX}/${CUBETUMBLE_INSTALL_BINDIR}/cubetumble\")
+  configure_file(\"${CUBETUMBLE_PACKAGING_OUT}/app.desktop.in\" \"${CUBETUMBLE_DESKTOP_FILE}\"
                  @ONLY)")
 install(FILES ${CUBETUMBLE_DESKTOP_FILE} DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 
@@ -120,5 +151,5 @@ foreach(size ${CUBETUMBLE_ICON_SIZES})
 endforeach()
 install(FILES ${CUBETUMBLE_METAINFO} DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 install(FILES ${CUBETUMBLE_MAN_PAGE} DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
-install(FILES ${PROJECT_SOURCE_DIR}/packaging/copyright ${CUBETUMBLE_CHANGELOG}
+install(FILES ${CUBETUMBLE_COPYRIGHT_FILE} ${CUBETUMBLE_CHANGELOG}
         DESTINATION ${CMAKE_INSTALL_DOCDIR})

@@ -27,7 +27,13 @@ endforeach()
 
 add_custom_target(resources ALL DEPENDS ${CUBETUMBLE_RESOURCE_OUTPUTS})
 add_dependencies(cubetumble resources)
-target_compile_definitions(cubetumble PRIVATE CUBETUMBLE_RESOURCES_DIR="${CUBETUMBLE_RESOURCES_DIR}")
+# The build folder's resources as the last resort of an executable moved out of its build
+# folder; a build made for installing (a package) leaves it out, and with it the build's path.
+option(CUBETUMBLE_BUILD_FOLDER_FALLBACK "Let the executable fall back on this build's resources"
+       ON)
+if(CUBETUMBLE_BUILD_FOLDER_FALLBACK)
+  target_compile_definitions(cubetumble PRIVATE CUBETUMBLE_RESOURCES_DIR="${CUBETUMBLE_RESOURCES_DIR}")
+endif()
 
 # Texts, art and sounds, each in a file of its own.
 foreach(part Texts Art Sounds)

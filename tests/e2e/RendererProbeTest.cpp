@@ -8,6 +8,9 @@
 #include <sys/wait.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "backend/sdl/RendererProbe.h"
@@ -31,6 +34,33 @@ TEST(RendererProbe, KnowsTheGlsThatDrawOnTheCpu) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(eng::backend::isCpuRasteriserName(c.name), c.cpu) << c.name;
+}
+
+// Beside the executable in a build folder; in the helpers' folder of an installed prefix.
+TEST(RendererProbe, FindsTheHelperBesideOrInstalled) {
+    namespace fs = std::filesystem;
+    std::string pattern = (fs::temp_directory_path() / "cubetumble-probe-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    const fs::path root = pattern;
+    auto program = [](const fs::path& path, fs::perms perms) {
+        fs::create_directories(path.parent_path());
+        std::ofstream(path) << "#!/bin/sh\n";
+        fs::permissions(path, perms);
+    };
+    const std::string bin = (root / "prefix/bin").string();
+    const char* installed = "../libexec/cubetumble";
+    fs::create_directories(bin);
+    EXPECT_EQ(eng::backend::rendererHelperFrom(bin, installed), "");
+    const fs::path inLibexec = root / "prefix/libexec/cubetumble/cubetumble-renderer-probe";
+    program(inLibexec, fs::perms::owner_read);  // not runnable: not taken
+    EXPECT_EQ(eng::backend::rendererHelperFrom(bin, installed), "");
+    fs::permissions(inLibexec, fs::perms::owner_all);
+    EXPECT_EQ(fs::path(eng::backend::rendererHelperFrom(bin, installed)).lexically_normal(),
+              inLibexec);
+    program(root / "prefix/bin/cubetumble-renderer-probe", fs::perms::owner_all);
+    EXPECT_EQ(eng::backend::rendererHelperFrom(bin + "/", installed),
+              bin + "/cubetumble-renderer-probe");
+    fs::remove_all(root);
 }
 
 TEST(RendererProbe, TheHelperAnswersWithAVerdictInOneLine) {

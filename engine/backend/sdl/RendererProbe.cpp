@@ -15,15 +15,21 @@ extern char** environ;
 
 namespace eng::backend {
 
+// Where an installed executable's helper programs are, from its own folder; CMake derives
+// it from the install folders.
+#ifndef CUBETUMBLE_INSTALLED_HELPERS
+#define CUBETUMBLE_INSTALLED_HELPERS "../libexec/cubetumble"
+#endif
+
 namespace {
 constexpr const char* kHelperName = "cubetumble-renderer-probe";
 
 std::string helperPath() {
     char* base = SDL_GetBasePath();
     if (!base) return "";
-    std::string path = std::string(base) + kHelperName;
+    const std::string folder = base;
     SDL_free(base);
-    return path;
+    return rendererHelperFrom(folder, CUBETUMBLE_INSTALLED_HELPERS);
 }
 
 std::string glRendererName() {
@@ -37,6 +43,16 @@ std::string glRendererName() {
     return text ? std::string(reinterpret_cast<const char*>(text)) : "";
 }
 }  // namespace
+
+std::string rendererHelperFrom(const std::string& exeFolder, const std::string& installedRelative) {
+    std::string folder = exeFolder;
+    if (!folder.empty() && folder.back() != '/') folder += '/';
+    for (const std::string& path :
+         {folder + kHelperName, folder + installedRelative + "/" + kHelperName}) {
+        if (access(path.c_str(), X_OK) == 0) return path;
+    }
+    return "";
+}
 
 bool isCpuRasteriserName(const std::string& glRendererName) {
     for (const char* cpu : {"llvmpipe", "softpipe", "swrast"})

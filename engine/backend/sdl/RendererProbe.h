@@ -19,6 +19,9 @@ enum class RendererVerdict {
     UNKNOWN,  // the helper could not say (missing, failed, too slow): ask in this process
 };
 
+// The helper program for an executable in exeFolder: beside it (a build folder), else in
+// exeFolder/installedRelative (installed: "../libexec/cubetumble"); "" when neither runs.
+std::string rendererHelperFrom(const std::string& exeFolder, const std::string& installedRelative);
 // True for the name of a GL that draws on the CPU (mesa's llvmpipe, softpipe, swrast).
 bool isCpuRasteriserName(const std::string& glRendererName);
 // Whether the machine has a device node a GPU's GL draws through (DRM, NVIDIA's).
@@ -29,8 +32,8 @@ RendererVerdict verdictFor(SDL_Renderer* renderer, std::string& name);
 const char* verdictWord(RendererVerdict verdict);
 RendererVerdict verdictFromWord(const std::string& word);
 
-// Starts the helper beside this executable; finish() collects its answer. The helper
-// and the window can then come up at the same time.
+// Starts the helper (rendererHelperFrom this executable's folder); finish() collects its answer.
+// The helper and the window can then come up at the same time.
 class RendererProbe {
 public:
     RendererProbe() = default;
