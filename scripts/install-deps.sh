@@ -7,7 +7,7 @@ set -euo pipefail
 packages=(
     build-essential cmake pkg-config
     libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev
-    libpugixml-dev fonts-wqy-zenhei lame
+    libpugixml-dev libx11-dev fonts-wqy-zenhei lame
     libgtest-dev libgmock-dev libbenchmark-dev
     xvfb xauth # window runs without a real display
     x11-utils x11-apps # xwininfo and xwd, for the window smoke test

@@ -181,6 +181,11 @@ struct WindowOptions {
     std::string windowStatePath;
     // Pixel-exact output for screenshots that tests compare.
     bool softwareRenderer = false;
+    // The desktop's name for the window (the X11 class, Wayland's app id): the id of the
+    // application's desktop entry, so the desktop links the window to its menu entry.
+    std::string desktopId;
+    // A picture the desktop shows for the window (taskbar, switcher); empty for none.
+    std::string iconPath;
 };
 
 class Host {

@@ -4,7 +4,10 @@
 #include <malloc.h>
 #endif
 
+#include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <system_error>
 
 #include "app/AppDelegate.h"
 #include "audio/AudioEngine.h"
@@ -22,6 +25,9 @@
 namespace cubetumble {
 
 namespace {
+// The id of the desktop entry (org.cubetumble.cubetumble.desktop) and of the icon.
+constexpr char kDesktopId[] = "org.cubetumble.cubetumble";
+
 std::string envOr(const char* name, const std::string& fallback) {
     const char* value = std::getenv(name);
     return value && *value ? value : fallback;
@@ -40,14 +46,50 @@ void returnBigBuffersWhenFreed() {
 }
 }  // namespace
 
-std::string resolveDataDir(const LaunchOptions& options) {
+// The folder a run's files were told to go to, or "".
+std::string namedDataDir(const LaunchOptions& options) {
     // What the command line asks for wins over what the environment says.
     if (!options.dataDir.empty()) return options.dataDir;
-    std::string fromEnv = envOr("CUBETUMBLE_DATA_DIR", "");
-    if (!fromEnv.empty()) return fromEnv;
-    std::string xdg = envOr("XDG_DATA_HOME", "");
-    if (!xdg.empty()) return xdg + "/cubetumble";
-    return envOr("HOME", ".") + "/.local/share/cubetumble";
+    return envOr("CUBETUMBLE_DATA_DIR", "");
+}
+
+// $variable/cubetumble, or $HOME/fallback/cubetumble when it is unset, empty or relative.
+std::string xdgFolder(const char* variable, const char* fallback) {
+    const std::string base = envOr(variable, "");
+    if (!base.empty() && base.front() == '/') return base + "/cubetumble";
+    return envOr("HOME", ".") + "/" + fallback + "/cubetumble";
+}
+
+std::string resolveDataDir(const LaunchOptions& options) {
+    const std::string named = namedDataDir(options);
+    return named.empty() ? xdgFolder("XDG_DATA_HOME", ".local/share") : named;
+}
+
+std::string resolveStateDir(const LaunchOptions& options) {
+    const std::string named = namedDataDir(options);
+    return named.empty() ? xdgFolder("XDG_STATE_HOME", ".local/state") : named;
+}
+
+bool moveOldWindowState(const std::string& dataDir, const std::string& stateDir,
+                        std::string& error) {
+    namespace fs = std::filesystem;
+    const fs::path from = windowStateFileIn(dataDir), to = windowStateFileIn(stateDir);
+    std::error_code ec;
+    if (fs::equivalent(dataDir, stateDir, ec) || !fs::is_regular_file(from, ec) ||
+        fs::exists(to, ec)) {
+        return true;
+    }
+    fs::create_directories(to.parent_path(), ec);
+    if (!ec) fs::rename(from, to, ec);
+    // Another file system: a copy, and the old file goes once the copy is whole.
+    if (ec == std::errc::cross_device_link) {
+        ec.clear();
+        fs::copy_file(from, to, ec);
+        if (!ec) fs::remove(from, ec);
+    }
+    if (!ec) return true;
+    error = from.string() + " could not be moved to " + to.string() + " (" + ec.message() + ")";
+    return false;
 }
 
 AutoPlayer::Settings autoPlayerSettings(const LaunchOptions& options) {
@@ -62,7 +104,9 @@ AutoPlayer::Settings autoPlayerSettings(const LaunchOptions& options) {
 
 std::string storeFileIn(const std::string& dataDir) { return dataDir + "/cubetumble.store"; }
 
-std::string windowStateFileIn(const std::string& dataDir) { return dataDir + "/cubetumble.window"; }
+std::string windowStateFileIn(const std::string& stateDir) {
+    return stateDir + "/cubetumble.window";
+}
 
 void configureHost(const LaunchOptions& options, const std::string& resourcesDir,
                    const BackendWrap& wrap) {
@@ -77,8 +121,16 @@ void configureHost(const LaunchOptions& options, const std::string& resourcesDir
     window.softwareRenderer = options.offscreen;
     window.width = options.width;
     window.height = options.height;
+    window.desktopId = kDesktopId;
+    window.iconPath = resourcesDir + "/window_icon.png";
     // Offscreen runs (the tests) neither read nor move the player's window.
-    if (!options.offscreen) window.windowStatePath = windowStateFileIn(resolveDataDir(options));
+    if (!options.offscreen) {
+        const std::string stateDir = resolveStateDir(options);
+        std::string error;
+        if (!moveOldWindowState(resolveDataDir(options), stateDir, error))
+            std::fprintf(stderr, "cubetumble: window: %s\n", error.c_str());
+        window.windowStatePath = windowStateFileIn(stateDir);
+    }
     eng::View::setLaunchOptions(window);
 
     eng::FileUtils::getInstance()->setResourceRoot(resourcesDir);

@@ -13,14 +13,25 @@
 
 namespace cubetumble {
 
-// --data-dir, else $CUBETUMBLE_DATA_DIR, else $XDG_DATA_HOME/cubetumble, else
-// ~/.local/share/cubetumble.
+// The saved games and settings: --data-dir, else $CUBETUMBLE_DATA_DIR, else
+// $XDG_DATA_HOME/cubetumble, else ~/.local/share/cubetumble. A relative $XDG_DATA_HOME is
+// ignored, as the XDG base directory rules ask.
 std::string resolveDataDir(const LaunchOptions& options);
+// The window's state: in the data folder when one was named (--data-dir or
+// $CUBETUMBLE_DATA_DIR: all of a run's files in the folder given), else
+// $XDG_STATE_HOME/cubetumble, else ~/.local/state/cubetumble (a relative value ignored).
+std::string resolveStateDir(const LaunchOptions& options);
 
 // The store file inside the data folder.
 std::string storeFileIn(const std::string& dataDir);
-// The window's size, place and fullscreen state, beside the store.
-std::string windowStateFileIn(const std::string& dataDir);
+// The window's size, place and fullscreen state inside the state folder.
+std::string windowStateFileIn(const std::string& stateDir);
+
+// A window state left in the data folder by an older version moves to the state folder,
+// as it is, unless one is there already. False with error when it could not be moved
+// (it then stays where it was, and the window opens at the default).
+bool moveOldWindowState(const std::string& dataDir, const std::string& stateDir,
+                        std::string& error);
 
 // The built-in player's settings from the command line (--autoplay and its tuning).
 AutoPlayer::Settings autoPlayerSettings(const LaunchOptions& options);

@@ -10,6 +10,7 @@
 #include "backend/raster/RasterRenderDevice.h"
 #include "backend/sdl/AbruptEnd.h"
 #include "backend/sdl/EndSignals.h"
+#include "backend/sdl/DesktopWindow.h"
 #include "backend/sdl/RendererProbe.h"
 #include "backend/sdl/SdlAudioDevice.h"
 #include "backend/sdl/SdlImageCodec.h"
@@ -74,6 +75,25 @@ SDL_Point portraitWindowSize(Size design) {
     int h = std::max(1, static_cast<int>(height));
     int w = std::max(1, static_cast<int>(std::lround(h * design.width / design.height)));
     return {w, h};
+}
+
+// Why no display can be opened before SDL tries: none named in the environment (SDL
+// would name its video drivers instead). "" when one is named or a driver was asked for.
+std::string missingDisplay() {
+    auto named = [](const char* name) {
+        const char* value = std::getenv(name);
+        return value && *value;
+    };
+    if (named("DISPLAY") || named("WAYLAND_DISPLAY") || named("SDL_VIDEODRIVER")) return "";
+    return "no display to open a window on: $DISPLAY is not set (no X server)";
+}
+
+// What failed when the display named did not open.
+std::string displayFailure() {
+    const char* display = std::getenv("DISPLAY");
+    if (display && *display)
+        return std::string("the X display ") + display + " could not be opened";
+    return "no display could be opened";
 }
 
 std::string failure(const char* what) { return std::string(what) + " (" + SDL_GetError() + ")"; }
@@ -152,8 +172,19 @@ bool SdlHost::openOffscreen(const WindowOptions& options, std::string& error) {
 }
 
 bool SdlHost::openWindow(const WindowOptions& options, std::string& error) {
+    std::string noDisplay = missingDisplay();
+    if (!noDisplay.empty()) {
+        error = noDisplay;
+        return false;
+    }
+    nameWindowsFor(options.desktopId);
+    // With no Wayland display named, X11 it is: SDL would try Wayland first, whose library
+    // writes lines of its own, and then fall back on drivers that show nothing.
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    if (!std::getenv("SDL_VIDEODRIVER") && !(wayland && *wayland))
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        error = failure("no display could be opened");
+        error = failure(displayFailure().c_str());
         return false;
     }
     videoStarted_ = true;
@@ -165,14 +196,15 @@ bool SdlHost::openWindow(const WindowOptions& options, std::string& error) {
     if (choice == RendererChoice::AUTOMATIC) probe.start();
     std::string headless = unaskedHeadlessDriver();
     if (!headless.empty()) {
-        error = "no display could be opened (only SDL's " + headless + " video driver is here)";
+        error = displayFailure() + " (only SDL's " + headless + " video driver is here)";
         return false;
     }
     // Controllers are a bonus: the game runs without them.
     controllersStarted_ = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
 
     WindowState placement = initialPlacement(options);
-    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    // Hidden until it carries its icon and the launcher's startup id.
+    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN;
     if (placement.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     window_ = SDL_CreateWindow(options.title.c_str(), placement.x, placement.y, placement.width,
                                placement.height, flags);
@@ -180,14 +212,56 @@ bool SdlHost::openWindow(const WindowOptions& options, std::string& error) {
         error = failure("no display could be opened");
         return false;
     }
+    setWindowIcon(window_, options.iconPath);
+    tagStartup(window_);
+    SDL_ShowWindow(window_);
+    windowManaged_ = windowManagerPresent(window_);
+    completeStartup(window_);
     windowStatePath_ = options.windowStatePath;
     windowed_ = placement;
+    // The window manager frames the window a moment after it shows: see placeWhenFramed.
+    constexpr double kFramingSeconds = 3.0;
+    if (windowManaged_ && !placement.fullscreen) {
+        unplaced_ = placement;
+        placeBefore_ = nowSeconds() + kFramingSeconds;
+    }
     renderer_ = createAcceleratedRenderer(choice, probe);
     if (!renderer_ && !openSoftwareTarget()) {
         error = failure("no renderer could be created for the window");
         return false;
     }
     return true;
+}
+
+bool SdlHost::placeClientArea() {
+    // A window manager puts its frame where the window asked to be, so the inner area
+    // would land lower by the title bar at every start. Once the frame is known, the inner
+    // area goes where it was left, with the whole frame inside the display.
+    int top = 0, left = 0, bottom = 0, right = 0;
+    if (SDL_GetWindowBordersSize(window_, &top, &left, &bottom, &right) != 0 ||
+        top + left + bottom + right == 0)
+        return false;
+    WindowState placement = *unplaced_;
+    DisplayArea display = displayUnder(placement);
+    DisplayArea inner{display.x + left, display.y + top, display.width - left - right,
+                      display.height - top - bottom};
+    placement = placedInside(placement, inner);
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window_, &w, &h);
+    if (w != placement.width || h != placement.height)
+        SDL_SetWindowSize(window_, placement.width, placement.height);
+    SDL_SetWindowPosition(window_, placement.x, placement.y);
+    windowed_.x = placement.x;
+    windowed_.y = placement.y;
+    windowed_.width = placement.width;
+    windowed_.height = placement.height;
+    return true;
+}
+
+void SdlHost::placeWhenFramed() {
+    if (!unplaced_) return;
+    // A window manager that never frames it (or none at all) leaves it where it asked to be.
+    if (isFullscreen() || placeClientArea() || nowSeconds() > placeBefore_) unplaced_.reset();
 }
 
 WindowState SdlHost::initialPlacement(const WindowOptions& options) const {
@@ -223,6 +297,7 @@ WindowState SdlHost::initialPlacement(const WindowOptions& options) const {
 }
 
 bool SdlHost::isFullscreen() const {
+    if (coversDisplay_) return true;
     return window_ && (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) ==
                           SDL_WINDOW_FULLSCREEN_DESKTOP;
 }
@@ -234,6 +309,10 @@ void SdlHost::rememberWindowed() {
 }
 
 void SdlHost::toggleFullscreen() {
+    if (!windowManaged_) {
+        toggleUnmanagedFullscreen();
+        return;
+    }
     if (isFullscreen()) {
         SDL_SetWindowFullscreen(window_, 0);
         // Back to the window as it was, said outright: some drivers keep the desktop's
@@ -243,6 +322,28 @@ void SdlHost::toggleFullscreen() {
     } else {
         rememberWindowed();
         SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
+    }
+    drawing().requestRepaint();
+}
+
+void SdlHost::toggleUnmanagedFullscreen() {
+    // With no window manager nobody answers the fullscreen request, and SDL would draw for
+    // the display's size into the window as it was: the window itself covers the display
+    // instead, without its border, and goes back as it was.
+    if (coversDisplay_) {
+        SDL_SetWindowBordered(window_, SDL_TRUE);
+        SDL_SetWindowSize(window_, windowed_.width, windowed_.height);
+        SDL_SetWindowPosition(window_, windowed_.x, windowed_.y);
+        coversDisplay_ = false;
+    } else {
+        rememberWindowed();
+        int index = SDL_GetWindowDisplayIndex(window_);
+        SDL_Rect bounds;
+        if (SDL_GetDisplayBounds(index < 0 ? 0 : index, &bounds) != 0) return;
+        SDL_SetWindowBordered(window_, SDL_FALSE);
+        SDL_SetWindowPosition(window_, bounds.x, bounds.y);
+        SDL_SetWindowSize(window_, bounds.w, bounds.h);
+        coversDisplay_ = true;
     }
     drawing().requestRepaint();
 }
@@ -297,6 +398,8 @@ void SdlHost::closeDisplay() {
     if (window_) SDL_DestroyWindow(window_);
     renderer_ = nullptr;
     window_ = nullptr;
+    coversDisplay_ = false;
+    unplaced_.reset();
     for (auto& [id, controller] : controllers_) SDL_GameControllerClose(controller);
     controllers_.clear();
     if (controllersStarted_) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
@@ -360,6 +463,7 @@ bool SdlHost::pollEvent(InputEvent& event) {
         return true;
     }
     if (!window_) return false;
+    placeWhenFramed();
     SDL_Event raw;
     while (SDL_PollEvent(&raw)) {
         if (handleController(raw)) continue;

@@ -6,6 +6,7 @@
 #include <SDL.h>
 
 #include <memory>
+#include <optional>
 #include <unordered_map>
 
 #include "backend/Backend.h"
@@ -73,7 +74,13 @@ private:
     // Where and how large the window opens: the state file's, else the default
     // (--size, or as tall as fits), kept inside the display it would land on.
     WindowState initialPlacement(const WindowOptions& options) const;
+    // Brings the inner area to where unplaced_ asks once the window manager has framed the
+    // window, the frame inside the display (shrunk to fit with it); false while unframed.
+    bool placeClientArea();
+    // Called as events are read, until the window is placed or placeBefore_ has passed.
+    void placeWhenFramed();
     void toggleFullscreen();
+    void toggleUnmanagedFullscreen();
     bool isFullscreen() const;
     // The size and place the window has outside fullscreen, remembered before it goes
     // fullscreen (SDL then reports the desktop's).
@@ -95,6 +102,10 @@ private:
     SDL_Renderer* renderer_ = nullptr;
     std::string windowStatePath_;
     WindowState windowed_;
+    bool windowManaged_ = true;  // a window manager frames the window and answers its requests
+    bool coversDisplay_ = false;
+    std::optional<WindowState> unplaced_;  // where the inner area goes once framed
+    double placeBefore_ = 0;  // fullscreen with no window manager: the window made as large
     bool videoStarted_ = false;
     bool controllersStarted_ = false;
     std::unordered_map<SDL_JoystickID, SDL_GameController*> controllers_;
