@@ -1,21 +1,35 @@
 #!/usr/bin/env bash
-# Builds the Debian package of the game with CPack into build/package/.
-# Usage: scripts/package.sh        (prints the path of the .deb on its last line)
+# Builds the Debian package of the game with CPack into build/package/ (or OUT).
+# The package is reproducible: its files and their times come from the sources and
+# SOURCE_DATE_EPOCH (the last commit's time when not set), never from the build's
+# folder or clock; it is built with Debian's hardening flags (dpkg-buildflags).
+# Usage: scripts/package.sh [BUILD_DIR [OUT]]   (prints the path of the .deb on its last line)
 set -euo pipefail
 
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 
 # Its own build folder: the package puts the executable in /usr/games, as Debian's policy
-# asks of a game, and links the system font instead of a copy of it.
-dir=build/package-build
-out=build/package
+# asks of a game, links the system font instead of a copy of it, and knows no build folder.
+dir=${1:-build/package-build}
+out=${2:-build/package}
+if [[ -z ${SOURCE_DATE_EPOCH:-} ]]; then
+    SOURCE_DATE_EPOCH=$(git log -1 --format=%ct 2>/dev/null || echo 1766577600)
+fi
+export SOURCE_DATE_EPOCH
+# Debian's flags, every hardening feature on (bindnow too); paths in the objects relative
+# to the source root. CMake takes no CPPFLAGS: they join the compilers' flags.
+eval "$(DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --export=sh)"
+export CFLAGS="$CFLAGS $CPPFLAGS" CXXFLAGS="$CXXFLAGS $CPPFLAGS" LDFLAGS
+rm -rf "$dir"
 cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=Release -DCUBETUMBLE_WERROR=ON \
     -DCUBETUMBLE_TESTS=OFF -DCUBETUMBLE_BENCH=OFF -DCUBETUMBLE_LINK_SYSTEM_FONT=ON \
-    -DCUBETUMBLE_INSTALL_BINDIR=games >/dev/null
+    -DCUBETUMBLE_BUILD_FOLDER_FALLBACK=OFF -DCUBETUMBLE_INSTALL_BINDIR=games \
+    -DCMAKE_STRIP="$PWD/scripts/debian-strip.sh" >/dev/null
 cmake --build "$dir" -j "$(nproc)" >/dev/null
 rm -rf "$out"
 mkdir -p "$out"
-(cd "$dir" && cpack -B "$PWD/../../$out" >/dev/null)
+out=$(realpath "$out")
+(cd "$dir" && cpack -B "$out" >/dev/null)
 rm -rf "$out/_CPack_Packages"
 deb=$(ls "$out"/*.deb)
 echo "$deb"
