@@ -188,6 +188,14 @@ struct WindowOptions {
     std::string iconPath;
 };
 
+// A question for the desktop's yes/no dialog, every word in the player's language.
+struct YesNoQuestion {
+    std::string title;
+    std::string question;
+    std::string yes = "Yes";
+    std::string no = "No";
+};
+
 class Host {
 public:
     virtual ~Host() = default;
@@ -207,8 +215,7 @@ public:
     }
     // Asks the player a yes/no question in a dialog of the desktop; true for
     // yes. Where there is no one to ask (offscreen, no window) the answer is yes.
-    virtual bool askYesNo(const std::string& title, const std::string& question) {
-        (void)title;
+    virtual bool askYesNo(const YesNoQuestion& question) {
         (void)question;
         return true;
     }

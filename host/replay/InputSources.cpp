@@ -40,8 +40,8 @@ double InputSources::nowSeconds() { return inner_->nowSeconds(); }
 
 void InputSources::sleepSeconds(double seconds) { inner_->sleepSeconds(seconds); }
 
-bool InputSources::askYesNo(const std::string& title, const std::string& question) {
-    return inner_->askYesNo(title, question);
+bool InputSources::askYesNo(const eng::backend::YesNoQuestion& question) {
+    return inner_->askYesNo(question);
 }
 
 void InputSources::setLastWords(std::function<void()> lastWords) {

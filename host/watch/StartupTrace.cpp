@@ -179,8 +179,8 @@ public:
     double nowSeconds() override { return inner_.nowSeconds(); }
     void sleepSeconds(double seconds) override { inner_.sleepSeconds(seconds); }
     bool waitEvent(double timeoutSeconds) override { return inner_.waitEvent(timeoutSeconds); }
-    bool askYesNo(const std::string& title, const std::string& question) override {
-        return inner_.askYesNo(title, question);
+    bool askYesNo(const eng::backend::YesNoQuestion& question) override {
+        return inner_.askYesNo(question);
     }
     void setLastWords(std::function<void()> lastWords) override {
         inner_.setLastWords(std::move(lastWords));

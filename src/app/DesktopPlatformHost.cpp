@@ -6,6 +6,7 @@
 #include "backend/Backend.h"
 #include "core/Director.h"
 #include "platform/HostCalls.h"
+#include "services/QxTextManager.h"
 
 bool DesktopPlatformHost::registerWith(const std::string& classPath) {
     auto showMoreGames = [] { return isSwitchedOn("CUBETUMBLE_SHOW_MORE_GAMES"); };
@@ -23,13 +24,27 @@ bool DesktopPlatformHost::registerWith(const std::string& classPath) {
     return ok;
 }
 
+eng::backend::YesNoQuestion DesktopPlatformHost::quitQuestion() {
+    QxTextManager* texts = QxTextManager::getInstance();
+    eng::backend::YesNoQuestion question;
+    question.title = "Cubetumble";
+    auto text = [texts](const char* key, const char* english) {
+        std::string found = texts->getStringByName(key);
+        return found.empty() ? std::string(english) : found;
+    };
+    question.question = text("quit_question", "Quit Cubetumble?");
+    question.yes = text("quit_yes", "Yes");
+    question.no = text("quit_no", "No");
+    return question;
+}
+
 bool DesktopPlatformHost::isSwitchedOn(const char* name) {
     const char* value = std::getenv(name);
     return value && std::strcmp(value, "1") == 0;
 }
 
 void DesktopPlatformHost::askToQuit() {
-    if (eng::backend::Backend::get().host().askYesNo("Cubetumble", "Quit Cubetumble?")) {
+    if (eng::backend::Backend::get().host().askYesNo(quitQuestion())) {
         eng::Director::getInstance()->end();
     }
 }

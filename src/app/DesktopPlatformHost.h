@@ -7,6 +7,8 @@
 
 #include <string>
 
+#include "backend/Backend.h"
+
 class DesktopPlatformHost {
 public:
     DesktopPlatformHost() = delete;
@@ -18,6 +20,10 @@ public:
 private:
     // True when the environment variable `name` is exactly "1".
     static bool isSwitchedOn(const char* name);
-    // Asks "Quit Cubetumble?"; on yes the director ends the run.
+    // Asks "Quit Cubetumble?" in the player's language; on yes the director ends the run.
     static void askToQuit();
+
+public:
+    // The question and its two answers from the language's texts (English where it has none).
+    static eng::backend::YesNoQuestion quitQuestion();
 };

@@ -5,10 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "TestDriver.h"
 #include "TestPlatformHost.h"
+#include "app/AppDelegate.h"
 #include "app/DesktopPlatformHost.h"
 #include "core/Director.h"
 #include "platform/HostCalls.h"
@@ -159,6 +163,29 @@ TEST_F(PlatformHandlerTest, DesktopHostSaysNoAndQuitsOnlyForTheExitDialog) {
     PlatformHandler::showExitView();
     EXPECT_TRUE(eng::Director::getInstance()->isEnding());
     expectRefsReturned();
+}
+
+// The desktop's quit dialog speaks the player's language: its question and both answers.
+TEST(DesktopQuitDialog, AsksInThePlayersLanguage) {
+    std::set<std::string> questions;
+    for (const char* lang : {"en", "zh", "fr", "ru", "ko", "ja"}) {
+        SCOPED_TRACE(lang);
+        testsupport::TestDriver::Options launch;
+        launch.lang = lang;
+        testsupport::TestDriver driver([] { return std::make_unique<AppDelegate>(); }, launch);
+        ASSERT_TRUE(driver.launched());
+        const eng::backend::YesNoQuestion question = DesktopPlatformHost::quitQuestion();
+        EXPECT_NE(question.question.find("Cubetumble"), std::string::npos) << question.question;
+        EXPECT_FALSE(question.yes.empty());
+        EXPECT_FALSE(question.no.empty());
+        EXPECT_NE(question.yes, question.no);
+        if (std::string(lang) == "en") {
+            EXPECT_EQ(question.question, "Quit Cubetumble?");
+            EXPECT_EQ(question.yes, "Yes");
+        }
+        questions.insert(question.question + "|" + question.yes + "|" + question.no);
+    }
+    EXPECT_EQ(questions.size(), 6u) << "each language its own words";
 }
 
 }  // namespace

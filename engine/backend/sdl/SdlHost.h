@@ -53,7 +53,7 @@ public:
     // passes. Both wake for a signal at once.
     bool waitEvent(double timeoutSeconds) override;
     // A native message box over the window; yes at once offscreen.
-    bool askYesNo(const std::string& title, const std::string& question) override;
+    bool askYesNo(const YesNoQuestion& question) override;
     void setLastWords(std::function<void()> lastWords) override;
 
     // The device that draws on what is open: our own software drawing (offscreen, and

@@ -54,8 +54,8 @@ double WebHost::nowSeconds() { return emscripten_get_now() / 1000.0; }
 
 void WebHost::sleepSeconds(double) {}
 
-bool WebHost::askYesNo(const std::string&, const std::string& question) {
-    return web_confirm(question.c_str()) != 0;
+bool WebHost::askYesNo(const YesNoQuestion& question) {
+    return web_confirm(question.question.c_str()) != 0;
 }
 
 void WebHost::followCanvasSize() {
