@@ -9,8 +9,8 @@
 
 #include "backend/raster/RasterRenderDevice.h"
 #include "backend/sdl/AbruptEnd.h"
-#include "backend/sdl/EndSignals.h"
 #include "backend/sdl/DesktopWindow.h"
+#include "backend/sdl/EndSignals.h"
 #include "backend/sdl/RendererProbe.h"
 #include "backend/sdl/SdlAudioDevice.h"
 #include "backend/sdl/SdlImageCodec.h"
