@@ -6,11 +6,15 @@ QxBaseScene::~QxBaseScene() = default;
 
 void QxBaseScene::onEnter() {
     eng::Scene::onEnter();
-    QxSoundEngine::getInstance()->playBgm(backgroundTrack, loop);
+    QxSoundEngine* sound = QxSoundEngine::getInstance();
+    sound->setSceneBgm(backgroundTrack, loop);
+    sound->playBgm(backgroundTrack, loop);
 }
 
 void QxBaseScene::onExit() {
-    QxSoundEngine::getInstance()->stopBgm(backgroundTrack);
+    QxSoundEngine* sound = QxSoundEngine::getInstance();
+    sound->stopBgm(backgroundTrack);
+    sound->setSceneBgm("", true);
     eng::Scene::onExit();
 }
 

@@ -1,8 +1,6 @@
 #include "services/QxSoundEngine.h"
 
-#include "app/QxBaseScene.h"
 #include "audio/AudioEngine.h"
-#include "core/Director.h"
 #include "io/UserDefault.h"
 
 namespace {
@@ -45,11 +43,15 @@ void QxSoundEngine::setSoundEnable(bool enable) {
     if (!enable) {
         eng::AudioEngine::stopAll();
         playingBgms.clear();
-    } else if (eng::Director::hasInstance()) {
-        auto* scene = dynamic_cast<QxBaseScene*>(eng::Director::getInstance()->getRunningScene());
-        if (scene) playBgm(scene->getBgm(), scene->isBgmLoop());
+    } else {
+        playBgm(sceneBgm, sceneBgmLoop);
     }
     saveData();
+}
+
+void QxSoundEngine::setSceneBgm(const std::string& path, bool loop) {
+    sceneBgm = path;
+    sceneBgmLoop = loop;
 }
 
 void QxSoundEngine::playBgm(const std::string& path, bool loop) {

@@ -25,9 +25,13 @@ public:
     // Writes the switch and flushes the store.
     void saveData();
     bool isSoundEnable() const;
-    // Switching off stops every sound; switching on restarts the running scene's music.
-    // A change is stored at once; setting the current value does nothing at all.
+    // Switching off stops every sound; switching on restarts the music of the scene on
+    // stage (the track last handed over). A change is stored at once; setting the current
+    // value does nothing at all.
     void setSoundEnable(bool enable);
+    // The scene on stage hands over its track (empty for none) as it enters, and an empty
+    // one as it leaves, so that switching sound on knows what to start again.
+    void setSceneBgm(const std::string& path, bool loop);
 
     // Starts a background track (asset path) when sound is on and the path is not empty,
     // and tracks it under its path so stopBgm can end it.
@@ -45,4 +49,6 @@ private:
 
     bool soundEnabled = true;
     std::map<std::string, int> playingBgms;
+    std::string sceneBgm;
+    bool sceneBgmLoop = true;
 };
