@@ -35,7 +35,8 @@ public:
         options.offscreen = true;
         options.dataDir = dataDir_;
         options.seed = 7;
-        sources_.setAutoPlayer(&player_);
+        sources_.setAutoPlayer(
+            [this](eng::backend::InputEvent& event) { return player_.nextEvent(event); });
         cubetumble::configureHost(options, resourcesDir(),
                                   [this](std::unique_ptr<eng::backend::Backend> inner) {
                                       return sources_.wrap(std::move(inner));

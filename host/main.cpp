@@ -21,11 +21,11 @@
 #include "player/AutoPlayer.h"
 #include "replay/InputSources.h"
 #include "replay/Recorder.h"
-#include "replay/StateHash.h"
 #include "setup/HostSetup.h"
 #include "setup/ResourceLocator.h"
 #include "watch/GameEndCounter.h"
 #include "watch/StartupTrace.h"
+#include "watch/StateHash.h"
 
 namespace cubetumble {
 const char* gameVersion();
@@ -142,7 +142,10 @@ int main(int argc, char** argv) {
     InputSources sources(recorder);
     AutoPlayer player(autoPlayerSettings(options));
     GameEndCounter counter;
-    if (options.autoplay) sources.setAutoPlayer(&player);
+    if (options.autoplay) {
+        sources.setAutoPlayer(
+            [&player](eng::backend::InputEvent& event) { return player.nextEvent(event); });
+    }
     // The hash as each frame begins, so the last one taken is the state the run ended in.
     std::uint64_t lastStateHash = 0;
     if (options.printStateHash) sources.setFrameHook([&] { lastStateHash = gameStateHash(); });

@@ -149,7 +149,11 @@ extern "C" {
 EMSCRIPTEN_KEEPALIVE void cubetumble_web_configure() {
     if (!page || page->player) return;
     page->player = std::make_unique<AutoPlayer>(cubetumble::autoPlayerSettings(page->options));
-    if (page->options.autoplay) page->sources.setAutoPlayer(page->player.get());
+    if (page->options.autoplay) {
+        page->sources.setAutoPlayer([player = page->player.get()](eng::backend::InputEvent& event) {
+            return player->nextEvent(event);
+        });
+    }
     cubetumble::configureHost(page->options, kResources,
                               [](std::unique_ptr<eng::backend::Backend> inner) {
                                   return page->sources.wrap(std::move(inner));

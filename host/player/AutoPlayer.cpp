@@ -11,10 +11,10 @@
 #include "pieces/BaseBlock.h"
 #include "pieces/BaseBlockGroup.h"
 #include "platform/Log.h"
-#include "replay/StateHash.h"
 #include "scene/NodeSearch.h"
 #include "scene/Scene.h"
 #include "screens/GameLayer.h"
+#include "watch/StateHash.h"
 
 namespace {
 using Grid = AutoPlayer::Grid;

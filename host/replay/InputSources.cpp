@@ -1,7 +1,6 @@
 #include "replay/InputSources.h"
 
 #include "core/Director.h"
-#include "player/AutoPlayer.h"
 #include "replay/Recorder.h"
 
 namespace {
@@ -65,7 +64,7 @@ bool InputSources::pollEvent(eng::backend::InputEvent& event) {
     liveDrained_ = true;
     eng::backend::InputEvent next;
     if (recorder_.nextReplayed(frame, next)) return hand(next, frame, event);
-    if (player_ && player_->nextEvent(next)) return hand(next, frame, event);
+    if (player_ && player_(next)) return hand(next, frame, event);
     liveDrained_ = false;  // the round is over: the next one starts with the window
     return false;
 }

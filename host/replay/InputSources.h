@@ -11,18 +11,21 @@
 
 #include "backend/Backend.h"
 
-class AutoPlayer;
 class Recorder;
 
 class InputSources : public eng::backend::Host {
 public:
+    // The built-in player's side: the next event for the frame about to run, false when
+    // it has nothing more this frame.
+    using EventFeed = std::function<bool(eng::backend::InputEvent&)>;
+
     // recorder (not owned) must outlive this.
     explicit InputSources(Recorder& recorder) : recorder_(recorder) {}
 
     // Wraps inner so that its host is this one; this must outlive the result.
     std::unique_ptr<eng::backend::Backend> wrap(std::unique_ptr<eng::backend::Backend> inner);
-    // Asks player (not owned, may be null) for events after the others each frame.
-    void setAutoPlayer(AutoPlayer* player) { player_ = player; }
+    // Asks player (may be empty) for events after the others each frame.
+    void setAutoPlayer(EventFeed player) { player_ = std::move(player); }
     // While recording, input is numbered by frame, so the loop must not sleep between frames.
     void setRecording(bool recording) { recording_ = recording; }
     // Runs at the first poll of each frame, before any of its input (the state hash).
@@ -45,7 +48,7 @@ private:
 
     Recorder& recorder_;
     eng::backend::Host* inner_ = nullptr;
-    AutoPlayer* player_ = nullptr;
+    EventFeed player_;
     bool recording_ = false;
     std::function<void()> frameHook_;
     unsigned long lastFrame_ = ~0UL;

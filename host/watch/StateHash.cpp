@@ -1,4 +1,4 @@
-#include "replay/StateHash.h"
+#include "watch/StateHash.h"
 
 #include "board/GameBoard.h"
 #include "data/GameData.h"
