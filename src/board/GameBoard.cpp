@@ -8,19 +8,16 @@
 #include "actions/DelayTime.h"
 #include "actions/MoveBy.h"
 #include "actions/Sequence.h"
+#include "board/GameBoardListener.h"
 #include "board/RowClearEffect.h"
 #include "board/RubbleRow.h"
 #include "board/SpiralWalk.h"
-#include "core/Director.h"
 #include "data/GameData.h"
 #include "pieces/BaseBlock.h"
 #include "pieces/BaseBlockGroup.h"
 #include "pieces/BlockGroupFactory.h"
 #include "scene/ParticleSystem.h"
-#include "scene/Scene.h"
 #include "scene/Sprite.h"
-#include "screens/GameLayer.h"
-#include "screens/GameOverLayer.h"
 #include "services/QxSoundEngine.h"
 
 namespace {
@@ -298,12 +295,9 @@ void GameBoard::setGameState(GAME_STATE state) {
     gameState = state;
     switch (state) {
         case GAME_STATE_OVER_ACTION: runGameOverAction(); break;
-        case GAME_STATE_OVER: {
-            eng::Scene* scene = eng::Director::getInstance()->getRunningScene();
-            GameOverLayer* panel = GameOverLayer::create();
-            if (scene && panel) scene->addChild(panel);
+        case GAME_STATE_OVER:
+            if (listener) listener->gameOverHandler();
             break;
-        }
         case GAME_STATE_PLAYING: fallTime = 0; break;
         default: break;
     }
@@ -627,8 +621,7 @@ void GameBoard::readyNextBlockGroup() {
     BaseBlockGroup* next = factory->createBlockGroup();
     eng::assignRetained(nextBlockGroup, next);
     // The preview is on this board's own game screen (none for a board on its own).
-    auto* screen = dynamic_cast<GameLayer*>(getParent());
-    if (next && screen) screen->setNextBlockGroup(next);
+    if (next && listener) listener->nextBlockGroupHandler(next);
 }
 
 void GameBoard::addANewBlockGroup(BaseBlockGroup* piece) {

@@ -14,6 +14,7 @@
 
 class BaseBlock;
 class BaseBlockGroup;
+class GameBoardListener;
 
 // Where a game stands; held in a 32-bit int.
 enum GAME_STATE : std::int32_t {
@@ -49,6 +50,9 @@ public:
     void onExit() override;
     bool init() override;
     virtual GAME_STATE getGameState() const;
+    // Who hears of the next piece and of the game's end (not owned, may be null; the game
+    // screen sets itself while it holds the board).
+    void setListener(GameBoardListener* boardListener) { listener = boardListener; }
 
     // --- cell store and primitives ---------------------------------------------
     // y * 10 + x; the key does not check bounds (column 10 of row y is column 0 of row y + 1).
@@ -95,7 +99,7 @@ public:
 
     // --- clock and states ------------------------------------------------------
     // The only way the state changes; a repeated state is ignored. OVER_ACTION starts the
-    // fill, OVER adds the game-over panel to the running scene, PLAYING zeroes fallTime.
+    // fill, OVER tells the listener (the game-over panel), PLAYING zeroes fallTime.
     void setGameState(GAME_STATE state);
     // New bag, first piece in, PLAYING.
     void startGame();
@@ -134,7 +138,8 @@ public:
     void updateBlocksInBoard();
     // Moves every cell of fromRow into the same column of toRow (expected empty).
     void moveRow(int fromRow, int toRow);
-    // The preview piece (or, with none, a new one) enters; a new piece goes to the preview.
+    // The preview piece (or, with none, a new one) enters; a new piece goes to the preview
+    // (the listener is told).
     void readyNextBlockGroup();
     // piece (may be null) becomes the falling piece at the top of the board.
     void addANewBlockGroup(BaseBlockGroup* piece);
@@ -201,4 +206,5 @@ private:
     bool isPress = false;
     float pressTime = 0;
     bool isFastDrop = false;
+    GameBoardListener* listener = nullptr;
 };

@@ -16,6 +16,7 @@
 #include "scene/Label.h"
 #include "scene/Scene.h"
 #include "scene/Sprite.h"
+#include "screens/GameOverLayer.h"
 #include "screens/KeyboardControls.h"
 #include "screens/LongPressButton.h"
 #include "screens/PauseLayer.h"
@@ -122,6 +123,7 @@ GameLayer::GameLayer() { GameData::getInstance()->setIsInGame(true); }
 GameLayer::~GameLayer() {
     eng::releaseAndNull(touchListener);
     eng::releaseAndNull(keyListener);
+    if (gameBoard) gameBoard->setListener(nullptr);
     eng::releaseAndNull(gameBoard);
     GameData::getInstance()->setIsInGame(false);
 }
@@ -309,6 +311,14 @@ void GameLayer::registerInputListeners() {
 
 void GameLayer::datachangeHandler() { updateGameInfo(); }
 
+void GameLayer::nextBlockGroupHandler(BaseBlockGroup* next) { setNextBlockGroup(next); }
+
+void GameLayer::gameOverHandler() {
+    eng::Scene* scene = eng::Director::getInstance()->getRunningScene();
+    GameOverLayer* panel = GameOverLayer::create();
+    if (scene && panel) scene->addChild(panel);
+}
+
 void GameLayer::startGame() {
     updateGameInfo();
     if (gameBoard) gameBoard->startGame();
@@ -362,8 +372,10 @@ void GameLayer::setNextBlockGroup(BaseBlockGroup* piece) {
 
 void GameLayer::setGameBoard(GameBoard* board) {
     if (board == gameBoard) return;
+    if (gameBoard) gameBoard->setListener(nullptr);
     if (gameBoard && gameBoard->getParent() == this) removeChild(gameBoard);
     eng::assignRetained(gameBoard, board);
+    if (board) board->setListener(this);
     if (!board || board->getParent()) return;
     board->setPosition(0, windowSize().height - board->getContentSize().height);
     addChild(board);

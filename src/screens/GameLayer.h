@@ -10,6 +10,7 @@
 
 #include "base/Types.h"
 #include "board/GameBoard.h"
+#include "board/GameBoardListener.h"
 #include "core/KeyCode.h"
 #include "data/QxDataChangeListener.h"
 #include "scene/Layer.h"
@@ -25,7 +26,7 @@ class Touch;
 
 class BaseBlockGroup;
 
-class GameLayer : public eng::Layer, public QxDataChangeListener {
+class GameLayer : public eng::Layer, public QxDataChangeListener, public GameBoardListener {
 public:
     // A touch that moves this far (points, along either axis) is no longer a hold, and a
     // single move this far back against a swipe voids it.
@@ -64,6 +65,10 @@ public:
     bool init() override;
     // GameData's counters changed: updateGameInfo().
     void datachangeHandler() override;
+    // The board dealt its next piece: setNextBlockGroup(next).
+    void nextBlockGroupHandler(BaseBlockGroup* next) override;
+    // The board's game is over: the game-over panel over the running scene.
+    void gameOverHandler() override;
 
     // Counters and speed up to date, the board's game started, not paused.
     void startGame();
@@ -109,8 +114,9 @@ public:
     // --- views for the board and the tests ------------------------------------
     // The board (held with one reference), or nullptr.
     GameBoard* getGameBoard() const { return gameBoard; }
-    // Replaces the board: the old one leaves the layer; a board without a parent becomes a
-    // child whose top edge meets the top of the window. nullptr leaves no board.
+    // Replaces the board: the old one leaves the layer and is no longer heard; a board
+    // without a parent becomes a child whose top edge meets the top of the window. nullptr
+    // leaves no board.
     void setGameBoard(GameBoard* board);
     // Centre of the next-piece preview, in the layer's points.
     const eng::Vec2& getNextBlockPosition() const { return nextBlockPosition; }
