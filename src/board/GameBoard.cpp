@@ -59,7 +59,7 @@ GAME_MODE currentMode() { return GameData::getInstance()->getGameMode(); }
 GameBoard* GameBoard::create() { return eng::createAutoreleased(new GameBoard()); }
 
 GameBoard::~GameBoard() {
-    clearStore();
+    boardGrid.clear();
     eng::releaseAndNull(nextBlockGroup);
 }
 
@@ -104,76 +104,46 @@ GAME_STATE GameBoard::getGameState() const { return gameState; }
 
 // --- cell store and primitives ---------------------------------------------------
 
-int GameBoard::getBlockKeyByGrid(int x, int y) { return y * COLUMNS + x; }
+int GameBoard::getBlockKeyByGrid(int x, int y) { return BoardGrid::getBlockKeyByGrid(x, y); }
 
 eng::Vec2 GameBoard::getBlockPosition(int x, int y) {
     return eng::Vec2(static_cast<float>(x * CELL_SIZE) + ORIGIN_X,
                      static_cast<float>(y * CELL_SIZE) + ORIGIN_Y);
 }
 
-BaseBlock* GameBoard::blockAtKey(int key) const {
-    auto it = boardBlocks.find(key);
-    return it == boardBlocks.end() ? nullptr : it->second;
-}
+BaseBlock* GameBoard::getBlockAtGrid(int x, int y) const { return boardGrid.getBlockAtGrid(x, y); }
 
-bool GameBoard::isOccupied(int x, int y) const {
-    return blockAtKey(getBlockKeyByGrid(x, y)) != nullptr;
-}
-
-BaseBlock* GameBoard::getBlockAtGrid(int x, int y) const {
-    return blockAtKey(getBlockKeyByGrid(x, y));
-}
-
-void GameBoard::storeBlock(int key, BaseBlock* block) {
-    block->retain();
-    auto [it, inserted] = boardBlocks.try_emplace(key, block);
-    if (inserted) return;
-    BaseBlock* replaced = it->second;
-    it->second = block;
-    if (!replaced) return;
-    // A replaced cell must not stay on the board as a picture nobody tracks.
-    if (replaced != block && replaced->getParent() == this) removeChild(replaced, true);
-    replaced->release();
-}
-
-void GameBoard::eraseBlockEntry(int key, BaseBlock* block) {
-    auto it = boardBlocks.find(key);
-    if (it == boardBlocks.end() || it->second != block) return;
-    boardBlocks.erase(it);
+void GameBoard::dropCell(BaseBlock* block) {
+    // A cell put out of the store must not stay on the board as a picture nobody tracks.
+    if (block->getParent() == this) removeChild(block, true);
     block->release();
 }
 
-void GameBoard::clearStore() {
-    std::map<int, BaseBlock*> old;
-    old.swap(boardBlocks);
-    for (auto& [key, block] : old) {
-        if (block) block->release();
+void GameBoard::placeCells(const BoardGrid::Change& change) {
+    for (BaseBlock* block : change.moved) {
+        block->setPosition(getBlockPosition(block->getXNum(), block->getYNum()));
     }
+    for (BaseBlock* block : change.displaced) dropCell(block);
 }
 
 void GameBoard::addABlock(BaseBlock* block) {
     if (!block) return;
-    const int x = block->getXNum(), y = block->getYNum();
-    block->setPosition(getBlockPosition(x, y));
-    storeBlock(getBlockKeyByGrid(x, y), block);
+    block->setPosition(getBlockPosition(block->getXNum(), block->getYNum()));
+    if (BaseBlock* replaced = boardGrid.put(block); replaced) dropCell(replaced);
     if (!block->getParent()) addChild(block, kCellZOrder);
 }
 
 void GameBoard::removeABlock(BaseBlock* block) {
     if (!block) return;
     if (block->getParent() == this) removeChild(block, true);  // the store still holds it
-    eraseBlockEntry(getBlockKeyByGrid(block->getXNum(), block->getYNum()), block);
+    boardGrid.erase(block);
 }
 
 void GameBoard::moveBlockToGrid(BaseBlock* block, int x, int y) {
     if (!block) return;
-    const int oldKey = getBlockKeyByGrid(block->getXNum(), block->getYNum());
-    const int newKey = getBlockKeyByGrid(x, y);
-    block->setXNum(x);
-    block->setYNum(y);
+    BaseBlock* replaced = boardGrid.move(block, x, y);
     block->setPosition(getBlockPosition(x, y));
-    storeBlock(newKey, block);
-    if (newKey != oldKey) eraseBlockEntry(oldKey, block);
+    if (replaced) dropCell(replaced);
 }
 
 BaseBlock* GameBoard::makeBlock(int colorIndex, int x, int y) {
@@ -185,107 +155,42 @@ BaseBlock* GameBoard::makeBlock(int colorIndex, int x, int y) {
     return block;
 }
 
-// --- row queries -------------------------------------------------------------------
+// --- row queries, collision and placement: the grid's ---------------------------------
 
-bool GameBoard::isRowFull(int row) const {
-    for (int column = 0; column < COLUMNS; ++column) {
-        if (!isOccupied(column, row)) return false;
-    }
-    return true;
-}
+bool GameBoard::isRowFull(int row) const { return boardGrid.isRowFull(row); }
 
-bool GameBoard::isRowEmpty(int row) const {
-    for (int column = 0; column < COLUMNS; ++column) {
-        if (isOccupied(column, row)) return false;
-    }
-    return true;
-}
+bool GameBoard::isRowEmpty(int row) const { return boardGrid.isRowEmpty(row); }
 
-int GameBoard::findTopNoEmptyRow(int row) const {
-    for (int r = row; r <= TOP_ROW; ++r) {
-        if (!isRowEmpty(r)) return r;
-    }
-    return -1;
-}
+int GameBoard::findTopNoEmptyRow(int row) const { return boardGrid.findTopNoEmptyRow(row); }
 
-bool GameBoard::isGameOver() const { return !isRowEmpty(TOP_ROW); }
-
-// --- collision and placement -------------------------------------------------------
+bool GameBoard::isGameOver() const { return boardGrid.isGameOver(); }
 
 bool GameBoard::isOverlapWithBoardBlocks(BaseBlockGroup* group, int x, int y) const {
-    if (!group) return false;
-    if (group->getIsCanPassThrough() && y >= 0) {
-        for (int r = 0; r <= y; ++r) {
-            if (!isOccupied(x, r)) return false;  // a hole below: it slips through
-        }
-    }
-    for (BaseBlock* cell : group->getBlockList()) {
-        if (isOccupied(x + cell->getXNum(), y + cell->getYNum())) return true;
-    }
-    return false;
+    return boardGrid.isOverlapWithBoardBlocks(group, x, y);
 }
 
 bool GameBoard::isCanMoveToGrid(BaseBlockGroup* group, int x, int y) const {
-    return group && x >= 0 && y >= 0 && x + group->getXBlockCount() <= COLUMNS &&
-           !isOverlapWithBoardBlocks(group, x, y);
+    return boardGrid.isCanMoveToGrid(group, x, y);
 }
 
 bool GameBoard::isCanHoldBlock(BaseBlockGroup* group, int x, int y) const {
-    if (!group) return false;
-    for (BaseBlock* cell : group->getBlockList()) {
-        if (isOccupied(x + cell->getXNum(), y + cell->getYNum())) return false;
-    }
-    return true;
+    return boardGrid.isCanHoldBlock(group, x, y);
 }
 
 bool GameBoard::isWillDrop(BaseBlockGroup* group, int x, int y) const {
-    if (!group) return true;
-    if (y == 0) return false;
-    for (BaseBlock* cell : group->getBlockList()) {
-        if (isOccupied(x + cell->getXNum(), y + cell->getYNum() - 1)) return false;
-    }
-    return true;
+    return boardGrid.isWillDrop(group, x, y);
 }
 
 eng::Vec2 GameBoard::getDropPosition(BaseBlockGroup* group, bool passThrough) const {
-    const eng::Vec2 none(-1, -1);
-    if (!group) return none;
-    const int x = group->getXNum(), y = group->getYNum();
-    auto rests = [&](int r) { return isCanHoldBlock(group, x, r) && !isWillDrop(group, x, r); };
-    if (passThrough) {
-        for (int r = 0; r <= y; ++r) {
-            if (rests(r)) return eng::Vec2(static_cast<float>(x), static_cast<float>(r));
-        }
-    } else {
-        for (int r = y; r >= 0; --r) {
-            if (rests(r)) return eng::Vec2(static_cast<float>(x), static_cast<float>(r));
-        }
-    }
-    return none;
-}
-
-bool GameBoard::isColumnFree(int column, int y, int height) const {
-    for (int r = y; r < y + height; ++r) {
-        if (isOccupied(column, r)) return false;
-    }
-    return true;
+    return boardGrid.getDropPosition(group, passThrough);
 }
 
 std::pair<float, float> GameBoard::getXRange(int height, int x, int y) const {
-    int left = x;
-    for (int column = x; column >= 0 && isColumnFree(column, y, height); --column) left = column;
-    if (x > COLUMNS - 1) return {static_cast<float>(left), static_cast<float>(x)};
-    int right = x;
-    for (int column = x; column < COLUMNS && isColumnFree(column, y, height); ++column) {
-        right = column;
-    }
-    return {static_cast<float>(left), static_cast<float>(right)};
+    return boardGrid.getXRange(height, x, y);
 }
 
 bool GameBoard::isCanTransform(BaseBlockGroup* group) const {
-    if (!group || !group->getIsCanTransform()) return false;
-    auto [left, right] = getXRange(group->getXBlockCount(), group->getXNum(), group->getYNum());
-    return right - left >= static_cast<float>(group->getYBlockCount());
+    return boardGrid.isCanTransform(group);
 }
 
 // --- clock and states ----------------------------------------------------------------
@@ -567,14 +472,13 @@ void GameBoard::cleanUpFullRows() {
 }
 
 void GameBoard::clearRow(int row, float effectX) {
-    for (int column = 0; column < COLUMNS; ++column) {
-        BaseBlock* block = getBlockAtGrid(column, row);
+    for (BaseBlock* block : boardGrid.takeRow(row)) {
         if (eng::ParticleSystem* burst = eng::ParticleSystem::create(kBreakParticles)) {
             burst->setPosition(block->getPosition());
             burst->setAutoRemoveOnFinish(true);
             addChild(burst, EFFECT_Z_ORDER);
         }
-        removeABlock(block);
+        dropCell(block);
     }
     if (RowClearEffect* light = RowClearEffect::create()) {
         light->setPosition(effectX, static_cast<float>(row * CELL_SIZE) + ORIGIN_Y + CELL_SIZE / 2);
@@ -592,13 +496,7 @@ void GameBoard::reportClearedRows(int count) {
     }
 }
 
-void GameBoard::updateBlocksInBoard() {
-    for (int row = 0; row <= TOP_ROW; ++row) {
-        if (!isRowEmpty(row)) continue;
-        const int source = findTopNoEmptyRow(row);
-        if (source >= 0) moveRow(source, row);
-    }
-}
+void GameBoard::updateBlocksInBoard() { placeCells(boardGrid.packRowsDown()); }
 
 void GameBoard::moveRow(int fromRow, int toRow) {
     for (int column = 0; column < COLUMNS; ++column) {
@@ -664,12 +562,7 @@ void GameBoard::releaseSkill() {
 }
 
 void GameBoard::addARandomRowAtBottom() {
-    // From the top down, so that no cell lands on one that has not moved yet.
-    std::vector<BaseBlock*> lifted;
-    for (auto it = boardBlocks.rbegin(); it != boardBlocks.rend(); ++it) {
-        if (it->second) lifted.push_back(it->second);
-    }
-    for (BaseBlock* block : lifted) moveBlockToGrid(block, block->getXNum(), block->getYNum() + 1);
+    placeCells(boardGrid.raiseRows());
     const RubbleRow rubble = drawRubbleRow();
     for (int column = 0; column < COLUMNS; ++column) {
         const int color = rubble[static_cast<std::size_t>(column)];
@@ -678,23 +571,14 @@ void GameBoard::addARandomRowAtBottom() {
 }
 
 void GameBoard::translateToLeftOneLine() {
-    const int topRow = boardBlocks.empty() ? -1 : boardBlocks.rbegin()->first / COLUMNS;
-    for (int row = std::max(topRow, ROWS); row >= 0; --row) {
-        BaseBlock* wrapped = nullptr;
-        for (int column = 0; column < COLUMNS; ++column) {
-            BaseBlock* block = getBlockAtGrid(column, row);
-            if (!block) continue;
-            if (column == 0) {
-                wrapped = block->copySelf();
-                removeABlock(block);
-            } else {
-                moveBlockToGrid(block, column - 1, row);
-            }
-        }
-        if (!wrapped) continue;
-        wrapped->setXNum(COLUMNS - 1);
-        wrapped->setYNum(row);
-        addABlock(wrapped);
+    const BoardGrid::Change change = boardGrid.shiftRowsLeft();
+    placeCells(change);
+    // A cell that goes round arrives as a new picture, its sparkle left behind; the top
+    // row's first.
+    for (BaseBlock* block : change.wrapped) {
+        BaseBlock* arrival = block->copySelf();
+        removeABlock(block);
+        if (arrival) addABlock(arrival);
     }
     updateShadow();
 }
@@ -724,13 +608,13 @@ void GameBoard::loadLastGameData() {
 
 void GameBoard::resetGameBoard() {
     std::vector<BaseBlock*> cells;
-    for (auto& [key, block] : boardBlocks) {
+    for (auto& [key, block] : boardGrid.getCells()) {
         if (block) cells.push_back(block);
     }
     for (BaseBlock* block : cells) {
         if (block->getParent() == this) removeChild(block, true);  // the store still holds it
     }
-    clearStore();
+    boardGrid.clear();
     if (currentBlockGroup) {
         currentBlockGroup->removeFromParent();
         currentBlockGroup = nullptr;

@@ -1,15 +1,17 @@
 #pragma once
 // GameBoard: the playing field, ten columns by 23 rows (row 0 at the bottom,
-// row 22 where pieces enter and where a settled cell ends the game). It holds
-// the settled cells, the falling piece, the drop shadow and the short-lived
-// effects, runs the game's clock and state machine and applies the player's
-// moves. All of it runs on the main thread.
+// row 22 where pieces enter and where a settled cell ends the game), as a node
+// of the game screen. Its grid (BoardGrid) keeps the settled cells and answers
+// the collision and row questions; the board shows the cells, the falling piece,
+// the drop shadow and the short-lived effects, runs the game's clock and state
+// machine and applies the player's moves. All of it runs on the main thread.
 
 #include <cstdint>
 #include <map>
 #include <utility>
 
 #include "base/Types.h"
+#include "board/BoardGrid.h"
 #include "scene/Node.h"
 
 class BaseBlock;
@@ -27,9 +29,9 @@ enum GAME_STATE : std::int32_t {
 
 class GameBoard : public eng::Node {
 public:
-    static constexpr int COLUMNS = 10;
-    static constexpr int ROWS = 23;
-    static constexpr int TOP_ROW = ROWS - 1;
+    static constexpr int COLUMNS = BoardGrid::COLUMNS;
+    static constexpr int ROWS = BoardGrid::ROWS;
+    static constexpr int TOP_ROW = BoardGrid::TOP_ROW;
     static constexpr int CELL_SIZE = 42;
     static constexpr float ORIGIN_X = 46;
     static constexpr float ORIGIN_Y = 86;
@@ -69,7 +71,7 @@ public:
     // The settled cell at (x, y), or nullptr; cells above row 22 count too.
     BaseBlock* getBlockAtGrid(int x, int y) const;
     // The settled cells by key (read-only).
-    const std::map<int, BaseBlock*>& getBoardBlocks() const { return boardBlocks; }
+    const std::map<int, BaseBlock*>& getBoardBlocks() const { return boardGrid.getCells(); }
 
     // --- row queries -------------------------------------------------------------
     bool isRowFull(int row) const;
@@ -173,14 +175,12 @@ protected:
     GameBoard() = default;
 
 private:
-    BaseBlock* blockAtKey(int key) const;
-    bool isOccupied(int x, int y) const;
-    void storeBlock(int key, BaseBlock* block);
-    void eraseBlockEntry(int key, BaseBlock* block);
-    void clearStore();
+    // Takes the picture of a cell the store let go of off the board and releases the cell.
+    void dropCell(BaseBlock* block);
+    // Puts the pictures of the cells a row operation moved where the grid put them.
+    void placeCells(const BoardGrid::Change& change);
     void addPictures();
     BaseBlock* makeBlock(int colorIndex, int x, int y);
-    bool isColumnFree(int column, int y, int height) const;
     bool acceptsMoves() const;
     void shiftCurrentBlock(int dx);
     bool fallStepIsDue(float dt);
@@ -198,7 +198,7 @@ private:
     // Shown in the game screen's preview; the board also holds a reference, so the piece
     // outlives a preview that goes first.
     BaseBlockGroup* nextBlockGroup = nullptr;
-    std::map<int, BaseBlock*> boardBlocks;  // one reference per block; keys above 229 allowed
+    BoardGrid boardGrid;  // the settled cells and the rules on them
     float fallTime = 0;
     float fallInterval = 1.0f;
     float riseInterval = 15.0f;
