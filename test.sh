@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# Installs what is missing, checks the C++ formatting, builds the release and
-# sanitizer builds, runs every test in both, a short offscreen run of the game,
-# a build of the game as part of another CMake project, a short run in a window on a
-# virtual display, the Debian package installed and run, the browser page played
+# Installs what is missing, checks the C++ formatting and the layering of the
+# includes, builds the release and sanitizer builds, runs every test in both, a
+# short offscreen run of the game, a build of the game as part of another CMake
+# project, a short run in a window on a virtual display, the Debian package installed and run, the browser page played
 # in Chromium and the short form of the reliability checks. Exits non-zero when
 # anything fails.
 set -euo pipefail
@@ -52,6 +52,8 @@ smoke_run() {
 step "install packages" scripts/install-deps.sh || true
 if ((${#failed[@]} == 0)); then
     step "format check" scripts/check-format.sh || true
+    # The board knows no screen, replay and player stay apart, no circle through the rules.
+    step "layering check" scripts/include-graph.py --check || true
     if step "release build" scripts/build.sh release; then
         step "release tests" run_tests release || true
         step "smoke run" smoke_run || true
