@@ -2,9 +2,9 @@
 # Installs what is missing, checks the C++ formatting and the layering of the
 # includes, builds the release and sanitizer builds, runs every test in both, a
 # short offscreen run of the game, a build of the game as part of another CMake
-# project, a short run in a window on a virtual display, the Debian package installed and run, the browser page played
-# in Chromium and the short form of the reliability checks. Exits non-zero when
-# anything fails.
+# project, a short run in a window on a virtual display, the Debian package
+# installed and run, the browser page played in Chromium and the short form of the
+# reliability checks. Exits non-zero when anything fails.
 set -euo pipefail
 
 cd "$(dirname "${BASH_SOURCE[0]}")"
