@@ -501,6 +501,149 @@ TEST(ScaledCopiesTest, TheBudgetEvictsTheCopyAskedForLongestAgo) {
     EXPECT_EQ(copies.find(6, picture, {0, 0, 30, 20}, 12, 11), nullptr);
 }
 
+// A grown budget keeps more copies, but the size rule stays that of the first budget:
+// how a picture is drawn never depends on how large the output is.
+TEST(ScaledCopiesTest, AGrownBudgetKeepsMoreCopiesButNoLargerOne) {
+    const Picture picture = patterned(30, 20, true);
+    ScaledCopies copies(2000);
+    copies.setBudget(100);  // below the first budget: the first stays
+    // Five copies of 480 bytes each, one picture after another.
+    auto askAll = [&] {
+        for (std::uint32_t id = 1; id <= 5; ++id) {
+            EXPECT_NE(copies.find(id, picture, {0, 0, 30, 20}, 12, 10), nullptr);
+            copies.nextFrame();
+        }
+    };
+    askAll();
+    EXPECT_EQ(copies.bytes(), 4 * bytesOf(12, 10)) << "the first went to make room";
+    copies.setBudget(20000);
+    askAll();
+    EXPECT_EQ(copies.bytes(), 5 * bytesOf(12, 10));
+    EXPECT_EQ(copies.find(6, picture, {0, 0, 30, 20}, 12, 11), nullptr) << "over 2000 / 4 bytes";
+}
+
+// A sprite too large for a resampled copy is kept as it is stretched: copied with its
+// tint from the kept stretch, it gives the stretch's own pixels, whatever part of it a
+// clip lets through, mirrored or not, from whole or fractional source areas.
+TEST(ScaledCopiesTest, AKeptStretchCopiedGivesThePixelsOfTheStretchItself) {
+    const Picture opaque = patterned(30, 20, true, 3), seeThrough = patterned(30, 20, false, 4);
+    const struct {
+        const char* name;
+        const Picture* picture;
+        float x, y, width, height;
+        PixelRect rect, clip;
+        bool mirrorX, mirrorY;
+        Color4B tint;
+    } cases[] = {
+        {"grown",
+         &opaque,
+         0,
+         0,
+         30,
+         20,
+         {3, 5, 50, 40},
+         Canvas::whole(),
+         false,
+         false,
+         {255, 255, 255, 255}},
+        {"shrunk",
+         &seeThrough,
+         2,
+         1,
+         25,
+         18,
+         {10, 10, 27, 22},
+         Canvas::whole(),
+         false,
+         false,
+         {255, 255, 255, 255}},
+        {"fractional",
+         &seeThrough,
+         1.5f,
+         0.25f,
+         20.75f,
+         13.5f,
+         {0, 2, 61, 47},
+         Canvas::whole(),
+         false,
+         false,
+         {255, 255, 255, 255}},
+        {"mirrored",
+         &seeThrough,
+         0,
+         0,
+         30,
+         20,
+         {3, 5, 50, 40},
+         Canvas::whole(),
+         true,
+         true,
+         {255, 255, 255, 255}},
+        {"mirrored across",
+         &opaque,
+         0,
+         0,
+         30,
+         20,
+         {3, 5, 50, 40},
+         Canvas::whole(),
+         true,
+         false,
+         {255, 255, 255, 255}},
+        {"tinted",
+         &seeThrough,
+         0,
+         0,
+         30,
+         20,
+         {3, 5, 50, 40},
+         Canvas::whole(),
+         false,
+         true,
+         {200, 90, 30, 255}},
+        {"faded",
+         &opaque,
+         0,
+         0,
+         30,
+         20,
+         {3, 5, 50, 40},
+         Canvas::whole(),
+         false,
+         false,
+         {255, 255, 255, 100}},
+        {"clipped",
+         &seeThrough,
+         1,
+         1,
+         28,
+         18,
+         {-7, 5, 50, 70},
+         {11, 13, 30, 64},
+         true,
+         false,
+         {180, 255, 255, 200}},
+    };
+    for (const auto& c : cases) {
+        const TexturedSource source{c.picture, c.x, c.y, c.width, c.height, Tint::of(c.tint)};
+        Canvas stretched, copied;
+        Painter(stretched.target(), c.clip).stretch(source, c.rect, c.mirrorX, c.mirrorY);
+        // Too small for a resampled copy of these (a quarter of it), not for a stretched one.
+        ScaledCopies copies(2 * bytesOf(Canvas::kSize, Canvas::kSize));
+        const Picture* kept =
+            copies.findStretched(1, source, c.rect.width(), c.rect.height(), c.mirrorX, c.mirrorY);
+        ASSERT_NE(kept, nullptr) << c.name;
+        Painter(copied.target(), c.clip)
+            .copy(*kept, {0, 0, c.rect.width(), c.rect.height()}, c.rect.left, c.rect.top,
+                  source.tint);
+        ASSERT_EQ(copied.pixels, stretched.pixels) << c.name;
+        EXPECT_EQ(
+            copies.findStretched(1, source, c.rect.width(), c.rect.height(), c.mirrorX, c.mirrorY),
+            kept)
+            << c.name << ": kept, not made again";
+    }
+}
+
 TEST(ScaledCopiesTest, DroppingAPictureFreesTheBytesOfAllItsCopies) {
     const Picture picture = patterned(30, 20, true);
     ScaledCopies copies(bytesOf(100, 100));

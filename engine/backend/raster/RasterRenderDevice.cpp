@@ -32,6 +32,10 @@ PictureArea wholeArea(const TexturedSource& s) {
     return inside ? area : PictureArea{};
 }
 
+// Sprites up to this many pixels a side are drawn from kept copies when turned or
+// stretched: hundreds of sparks a frame cost a plain tinted copy each.
+constexpr float kSmallSide = 32;
+
 }  // namespace
 
 void RasterRenderDevice::attach(RasterOutput* output) {
@@ -98,6 +102,9 @@ void RasterRenderDevice::startFrame() {
     regions_.clear();
     target_ = output_ ? output_->pixels() : PixelTarget{};
     box_ = Letterbox::fit(designSize_, target_.width, target_.height);
+    copies_.setBudget(kScaledCopiesPerOutput * sizeof(Pixel) *
+                      static_cast<std::size_t>(std::max(0, target_.width)) *
+                      static_cast<std::size_t>(std::max(0, target_.height)));
 }
 
 void RasterRenderDevice::beginFrame(Color4B clear) {
@@ -209,34 +216,39 @@ void RasterRenderDevice::drawTexturedQuad(TextureId id, const Rect& source, cons
 }
 
 // At the picture's own size each pixel lands on one output pixel; at the design's
-// size here it is copied from a kept resampled copy; any other size (a sprite in
-// the middle of growing) samples the source.
+// size here it is copied from a kept resampled copy, or for a sprite too large for
+// one from a kept stretched copy (the same pixels as stretching it anew); any other
+// size (a sprite in the middle of growing) samples the source.
 void RasterRenderDevice::drawUpright(TextureId id, Picture& picture, const TexturedSource& source,
                                      const PixelPoint p[4], const PixelRect& rect) {
     bool mirrorX = p[2].x < p[3].x, mirrorY = p[0].y < p[3].y;
     PictureArea area = wholeArea(source);
     const Picture* copied = nullptr;
+    bool atDesignSize = std::fabs(rect.width() - source.width * box_.scaleX()) <= 1.0f &&
+                        std::fabs(rect.height() - source.height * box_.scaleY()) <= 1.0f;
     if (area.width > 0 && rect.width() == area.width && rect.height() == area.height) {
         if (!picture.runsFound) picture.findRuns();  // only pictures copied as they are need them
         copied = &picture;
-    } else if (area.width > 0 && std::fabs(rect.width() - area.width * box_.scaleX()) <= 1.0f &&
-               std::fabs(rect.height() - area.height * box_.scaleY()) <= 1.0f) {
+    } else if (area.width > 0 && atDesignSize) {
         copied = copies_.find(id, picture, area, rect.width(), rect.height());
         area = {0, 0, rect.width(), rect.height()};
     }
     settleOwedClear(copied && copied->opaque && source.tint.plain ? rect : PixelRect{});
     Painter painter(target_, activeClip());
-    if (copied)
+    if (copied) {
         painter.copy(*copied, area, rect.left, rect.top, source.tint, mirrorX, mirrorY);
-    else if (!drawSmallFromCopy(id, picture, source, p))
+        return;
+    }
+    if (drawSmallFromCopy(id, picture, source, p)) return;
+    const Picture* stretched = atDesignSize ? copies_.findStretched(id, source, rect.width(),
+                                                                    rect.height(), mirrorX, mirrorY)
+                                            : nullptr;
+    if (stretched)  // mirrored as it was stretched
+        painter.copy(*stretched, {0, 0, rect.width(), rect.height()}, rect.left, rect.top,
+                     source.tint);
+    else
         painter.stretch(source, rect, mirrorX, mirrorY);
 }
-
-namespace {
-// Sprites up to this many pixels a side are drawn from kept copies when turned or
-// stretched: hundreds of sparks a frame cost a plain tinted copy each.
-constexpr float kSmallSide = 32;
-}  // namespace
 
 // A small rectangle of any turn, from a copy at its whole-pixel size and the nearest
 // angle step; the steps are fine enough that its corners move less than a pixel from

@@ -85,8 +85,10 @@ private:
     int calls_ = 0;
     int lastCalls_ = 0;
 
-    // Enough for every sprite of a screen at its size on a large window.
+    // Enough for every sprite of a screen at its size on a window of a million pixels
+    // or so; on larger ones the bytes kept grow to this many outputs' worth.
     static constexpr std::size_t kScaledCopyBudget = 24u << 20;
+    static constexpr std::size_t kScaledCopiesPerOutput = 6;
 };
 
 }  // namespace eng::backend::raster

@@ -12,7 +12,7 @@ const Picture* ScaledCopies::find(std::uint32_t id, const Picture& picture, cons
                                   int width, int height) {
     if (width <= 0 || height <= 0) return nullptr;
     std::size_t needed = static_cast<std::size_t>(width) * height * sizeof(Pixel);
-    const Entry* entry = findOrMake({id, area, width, height}, needed, [&] {
+    const Entry* entry = findOrMake({id, area, width, height}, needed, largestKept_, [&] {
         Entry made;
         made.copy = resampled(picture, area, width, height);
         return made;
@@ -66,7 +66,7 @@ ScaledCopies::Turned ScaledCopies::findTurned(std::uint32_t id, const Picture& p
     turnedSize(width, height, turn, steps, w, h);
     std::size_t needed = static_cast<std::size_t>(w) * h * sizeof(Pixel);
     Key key{id, area, width, height, turn, steps, mirrored};
-    const Entry* entry = findOrMake(key, needed, [&] {
+    const Entry* entry = findOrMake(key, needed, largestKept_, [&] {
         Picture out;
         out.width = w;
         out.height = h;
@@ -99,10 +99,45 @@ ScaledCopies::Turned ScaledCopies::findTurned(std::uint32_t id, const Picture& p
     return {&entry->copy, entry->left, entry->top};
 }
 
+const Picture* ScaledCopies::findStretched(std::uint32_t id, const TexturedSource& source,
+                                           int width, int height, bool mirrorX, bool mirrorY) {
+    if (width <= 0 || height <= 0 || !source.picture) return nullptr;
+    std::size_t needed = static_cast<std::size_t>(width) * height * sizeof(Pixel);
+    Key key{id,
+            {},
+            width,
+            height,
+            kStretched,
+            0,
+            (mirrorX ? 1 : 0) | (mirrorY ? 2 : 0),
+            source.x,
+            source.y,
+            source.width,
+            source.height};
+    // Half the budget at most, so two such copies never push each other out in turn.
+    const Entry* entry = findOrMake(key, needed, budget_ / 2, [&] {
+        Entry made;
+        Picture& out = made.copy;
+        out.width = width;
+        out.height = height;
+        out.pixels.assign(static_cast<std::size_t>(width) * height, 0);
+        // Laid over clear pixels, each sample lands as it is.
+        TexturedSource untinted = source;
+        untinted.tint = Tint{};
+        PixelTarget target{out.pixels.data(), width, height, width};
+        Painter(target, {0, 0, width, height})
+            .stretch(untinted, {0, 0, width, height}, mirrorX, mirrorY);
+        out.findRuns();
+        return made;
+    });
+    return entry ? &entry->copy : nullptr;
+}
+
 const ScaledCopies::Entry* ScaledCopies::findOrMake(const Key& key, std::size_t needed,
+                                                    std::size_t largest,
                                                     const std::function<Entry()>& make) {
     // Decided by the size alone, so a picture is always drawn the same way.
-    if (needed > budget_ / 4) return nullptr;
+    if (needed > largest) return nullptr;
     auto found = entries_.find(key);
     if (found != entries_.end()) {
         found->second.lastAsked = frame_;

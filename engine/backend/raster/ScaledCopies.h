@@ -2,9 +2,13 @@
 // Pictures kept resampled to the size they are drawn at. Most sprites are drawn at
 // the design's own size, which on this output is one size frame after frame: each is
 // resampled once, and every draw of it is then a plain copy. Small turned sprites
-// (sparks) are kept turned too, at whole-pixel sizes and angle steps. The copies
-// asked for longest ago make room for new ones; one made again has the same pixels.
+// (sparks) are kept turned too, at whole-pixel sizes and angle steps; sprites too
+// large for a resampled copy (a whole screen's background on a large window) are
+// kept as they are stretched, so each frame copies them instead of sampling them
+// again. The copies asked for longest ago make room for new ones; one made again has
+// the same pixels.
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -12,6 +16,7 @@
 #include <unordered_map>
 
 #include "backend/QuadGeometry.h"
+#include "backend/raster/Painter.h"
 #include "backend/raster/Picture.h"
 
 namespace eng::backend::raster {
@@ -20,7 +25,15 @@ class ScaledCopies {
 public:
     static constexpr double kFullTurn = 2 * std::numbers::pi;
 
-    explicit ScaledCopies(std::size_t byteBudget) : budget_(byteBudget) {}
+    // No resampled or turned copy over a quarter of byteBudget is kept, whatever the
+    // budget grows to: that rule alone decides how a picture is drawn.
+    explicit ScaledCopies(std::size_t byteBudget)
+        : budget_(byteBudget), baseBudget_(byteBudget), largestKept_(byteBudget / 4) {}
+
+    // The bytes kept may grow to bytes (never below the first budget): a larger
+    // output needs larger copies of the same sprites. Evictions follow at the next
+    // copy made.
+    void setBudget(std::size_t bytes) { budget_ = bytes > baseBudget_ ? bytes : baseBudget_; }
 
     // area of picture (known by id) at width x height, made when first asked for;
     // null for a copy too large to keep (the caller then samples the source itself).
@@ -37,6 +50,11 @@ public:
     // clear picture just large enough to hold it (see turnedSize).
     Turned findTurned(std::uint32_t id, const Picture& picture, const PictureArea& area, int width,
                       int height, int turn, int steps, bool mirrored);
+    // source (its tint left out) stretched over width x height pixels, mirrored when
+    // asked, exactly as Painter::stretch samples it: copied with the tint, it gives
+    // the pixels of the stretch itself. Null when it does not fit the budget.
+    const Picture* findStretched(std::uint32_t id, const TexturedSource& source, int width,
+                                 int height, bool mirrorX, bool mirrorY);
     // The size of the picture findTurned makes.
     static void turnedSize(int width, int height, int turn, int steps, int& outWidth,
                            int& outHeight);
@@ -51,26 +69,35 @@ private:
         std::uint32_t id = 0;
         PictureArea area;
         int width = 0, height = 0;
-        int turn = -1, steps = 0;  // -1: resampled upright
-        bool mirrored = false;
+        int turn = -1, steps = 0;  // -1: resampled upright; kStretched: stretched
+        int mirrored = 0;          // turned: 1 when mirrored; stretched: 1 across, 2 down
+        // A stretch samples at the source area's own (maybe fractional) bounds.
+        float fromX = 0, fromY = 0, fromWidth = 0, fromHeight = 0;
         bool operator==(const Key&) const = default;
     };
     struct KeyHash {
         std::size_t operator()(const Key& k) const {
             return hashOfFields(k.id, {k.area.x, k.area.y, k.area.width, k.area.height, k.width,
-                                       k.height, k.turn, k.steps, static_cast<int>(k.mirrored)});
+                                       k.height, k.turn, k.steps, k.mirrored, bitsOf(k.fromX),
+                                       bitsOf(k.fromY), bitsOf(k.fromWidth), bitsOf(k.fromHeight)});
         }
+        static int bitsOf(float v) { return std::bit_cast<int>(v); }
     };
+    static constexpr int kStretched = -2;
     struct Entry {
         Picture copy;
         int left = 0, top = 0;  // where a cut copy lies in the whole one
         std::uint64_t lastAsked = 0;
     };
-    // The kept copy for key, else make() kept (when it fits the budget); null when neither.
-    const Entry* findOrMake(const Key& key, std::size_t needed, const std::function<Entry()>& make);
+    // The kept copy for key, else make() kept (when it is no larger than largest and
+    // fits the budget); null when neither.
+    const Entry* findOrMake(const Key& key, std::size_t needed, std::size_t largest,
+                            const std::function<Entry()>& make);
     void makeRoom(std::size_t needed);
 
     std::size_t budget_;
+    std::size_t baseBudget_;
+    std::size_t largestKept_;
     std::size_t bytes_ = 0;
     std::uint64_t frame_ = 1;
     std::unordered_map<Key, Entry, KeyHash> entries_;
