@@ -10,10 +10,12 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "base/Types.h"
+#include "core/KeyRepeat.h"
 
 namespace eng::backend {
 
@@ -186,6 +188,9 @@ struct WindowOptions {
     std::string desktopId;
     // A picture the desktop shows for the window (taskbar, switcher); empty for none.
     std::string iconPath;
+    // How held keys repeat, given on the command line: kept in the window state file
+    // and used from then on. Unset: the one kept there, else the default.
+    std::optional<KeyRepeat> keyRepeat;
 };
 
 // A question for the desktop's yes/no dialog, every word in the player's language.
@@ -213,6 +218,9 @@ public:
         (void)timeoutSeconds;
         return false;
     }
+    // How held keys repeat on this machine (after open): the window options' setting,
+    // else the one kept with the window state, else the default.
+    virtual KeyRepeat keyRepeat() const { return {}; }
     // Asks the player a yes/no question in a dialog of the desktop; true for
     // yes. Where there is no one to ask (offscreen, no window) the answer is yes.
     virtual bool askYesNo(const YesNoQuestion& question) {

@@ -8,6 +8,7 @@
 
 #include "backend/Backend.h"
 #include "base/Types.h"
+#include "core/KeyRepeat.h"
 #include "scene/DisplayList.h"
 
 namespace eng {
@@ -68,6 +69,10 @@ public:
     // can change anything.
     double secondsUntilWork() const;
 
+    // How held keys repeat; the application takes it from the host when it starts.
+    void setKeyRepeat(const KeyRepeat& repeat) { keyRepeat_ = repeat; }
+    const KeyRepeat& getKeyRepeat() const { return keyRepeat_; }
+
     void setAnimationInterval(double seconds) { animationInterval_ = seconds; }
     double getAnimationInterval() const { return animationInterval_; }
     void setDisplayStats(bool show);
@@ -118,6 +123,7 @@ private:
     std::string backdropShown_;  // the picture the device has as its backdrop
     Color4B clearColor_{0, 0, 0, 255};
     double animationInterval_ = 1.0 / 60;
+    KeyRepeat keyRepeat_;
     unsigned long totalFrames_ = 0;
     unsigned long drawnFrames_ = 0;
     bool displayStats_ = false;

@@ -33,6 +33,7 @@ bool View::init(const std::string& title) {
         return false;
     }
     open_ = true;
+    Director::getInstance()->setKeyRepeat(backend::Backend::get().host().keyRepeat());
     return true;
 }
 

@@ -18,6 +18,9 @@ constexpr char kHeader[] = "cubetumble-window 1";
 constexpr long kLimit = 100000;
 // More than any well-formed file: a stray large file is refused unread.
 constexpr std::streamsize kMaxBytes = 1024;
+// Milliseconds of a key repeat's delay or interval: a minute is already no repeat.
+constexpr long kLongestRepeatMs = 60000;
+constexpr char kRepeatKey[] = "key-repeat";
 
 bool readNumber(std::istringstream& line, const char* key, long low, long& value,
                 std::string& error) {
@@ -34,16 +37,35 @@ bool readNumber(std::istringstream& line, const char* key, long low, long& value
     return true;
 }
 
+// The optional last line, "key-repeat DELAY INTERVAL"; an absent one leaves repeat as it is.
+bool readKeyRepeat(std::istringstream& in, KeyRepeat& repeat, std::string& error) {
+    std::string line;
+    if (!std::getline(in, line) || line.empty()) return true;
+    std::istringstream words(line);
+    std::string name, rest;
+    long delay = 0, interval = 0;
+    if (!(words >> name) || name != kRepeatKey || !(words >> delay >> interval) ||
+        (words >> rest) || delay < 1 || interval < 1 || delay > kLongestRepeatMs ||
+        interval > kLongestRepeatMs) {
+        error = std::string("no valid '") + kRepeatKey + "' line";
+        return false;
+    }
+    repeat = {static_cast<int>(delay), static_cast<int>(interval)};
+    return true;
+}
+
 }  // namespace
 
-std::string encodeWindowState(const WindowState& state) {
+std::string encodeWindowState(const WindowState& state, const KeyRepeat& repeat) {
     std::ostringstream out;
     out << kHeader << "\nx " << state.x << "\ny " << state.y << "\nwidth " << state.width
-        << "\nheight " << state.height << "\nfullscreen " << (state.fullscreen ? 1 : 0) << "\n";
+        << "\nheight " << state.height << "\nfullscreen " << (state.fullscreen ? 1 : 0) << "\n"
+        << kRepeatKey << " " << repeat.delayMs << " " << repeat.intervalMs << "\n";
     return out.str();
 }
 
-bool decodeWindowState(const std::string& text, WindowState& state, std::string& error) {
+bool decodeWindowState(const std::string& text, WindowState& state, std::string& error,
+                       KeyRepeat* repeat) {
     std::istringstream in(text);
     std::string line;
     if (!std::getline(in, line) || line != kHeader) {
@@ -72,13 +94,17 @@ bool decodeWindowState(const std::string& text, WindowState& state, std::string&
         error = "'fullscreen' is neither 0 nor 1";
         return false;
     }
+    KeyRepeat keys;
+    if (!readKeyRepeat(in, keys, error)) return false;
     state = {static_cast<int>(fields[0].value), static_cast<int>(fields[1].value),
              static_cast<int>(fields[2].value), static_cast<int>(fields[3].value),
              fields[4].value == 1};
+    if (repeat) *repeat = keys;
     return true;
 }
 
-WindowStateRead readWindowState(const std::string& path, WindowState& state, std::string& error) {
+WindowStateRead readWindowState(const std::string& path, WindowState& state, std::string& error,
+                                KeyRepeat* repeat) {
     std::ifstream file(path, std::ios::binary);
     if (!file) {
         if (errno == ENOENT) return WindowStateRead::MISSING;
@@ -93,14 +119,16 @@ WindowStateRead readWindowState(const std::string& path, WindowState& state, std
         return WindowStateRead::BROKEN;
     }
     text.resize(static_cast<std::size_t>(got));
-    return decodeWindowState(text, state, error) ? WindowStateRead::OK : WindowStateRead::BROKEN;
+    return decodeWindowState(text, state, error, repeat) ? WindowStateRead::OK
+                                                         : WindowStateRead::BROKEN;
 }
 
-bool writeWindowState(const std::string& path, const WindowState& state, std::string& error) {
+bool writeWindowState(const std::string& path, const WindowState& state, std::string& error,
+                      const KeyRepeat& repeat) {
     // A first run that quits before anything is stored has no data folder yet.
     std::string folder = FileUtils::directoryOf(path);
     if (!folder.empty() && !FileUtils::createDirectories(folder, &error)) return false;
-    return AtomicFile::replace(path, encodeWindowState(state), error);
+    return AtomicFile::replace(path, encodeWindowState(state, repeat), error);
 }
 
 WindowState placedInside(const WindowState& state, const DisplayArea& area) {

@@ -44,6 +44,14 @@ const OptionSpec kOptions[] = {
      .maximum = 8192,
      .help = "the window's inner size in pixels; with --offscreen the\nframe's (default 750x1334)",
      .target = IntPair{&L::width, &L::height}},
+    {.name = "--key-repeat",
+     .valueName = "DELAY,INTERVAL",
+     .kind = ValueKind::MILLISECONDS_PAIR,
+     .minimum = 1,
+     .maximum = 5000,
+     .help = "a held key repeats after DELAY ms, then every INTERVAL ms\n"
+             "(default 170,50; kept with the window's size and place)",
+     .target = IntPair{&L::keyRepeatDelayMs, &L::keyRepeatIntervalMs}},
     {.name = "--data-dir",
      .valueName = "DIR",
      .kind = ValueKind::FOLDER,
@@ -184,6 +192,9 @@ std::string wanted(const OptionSpec& option) {
         case ValueKind::SIZE:
             return "WIDTHxHEIGHT in pixels, each from " + std::to_string(option.minimum) + " to " +
                    std::to_string(option.maximum) + ", such as 1000x600";
+        case ValueKind::MILLISECONDS_PAIR:
+            return "DELAY,INTERVAL in milliseconds, each from " + std::to_string(option.minimum) +
+                   " to " + std::to_string(option.maximum) + ", such as 170,50";
         case ValueKind::HELP:
         case ValueKind::VERSION:
         case ValueKind::FLAG: break;
@@ -222,8 +233,9 @@ bool readValue(const OptionSpec& option, const std::string& text, ReadValue& rea
             eng::LanguageType ignored;
             return eng::Device::parseLanguage(text, ignored);
         }
-        case ValueKind::SIZE: {
-            const std::size_t x = text.find('x');
+        case ValueKind::SIZE:
+        case ValueKind::MILLISECONDS_PAIR: {
+            const std::size_t x = text.find(option.kind == ValueKind::SIZE ? 'x' : ',');
             return x != std::string::npos && parseWhole(text.substr(0, x), number) &&
                    parseWhole(text.substr(x + 1), read.second) && inRange(option, number) &&
                    inRange(option, read.second);

@@ -30,6 +30,8 @@ struct LaunchOptions {
     bool printStateHash = false;    // the game state's hash on stdout at exit
     int width = 0;                  // --size: the window's inner size, offscreen the frame's;
     int height = 0;                 // 0 x 0 for the default
+    int keyRepeatDelayMs = 0;       // --key-repeat: a held key's first repeat, and the
+    int keyRepeatIntervalMs = 0;    // time between the next; 0, 0 for the kept ones
 };
 
 // The names of --mode, in GAME_MODE order (classic is 0).
@@ -50,6 +52,7 @@ enum class ValueKind {
     FILE,      // any file name
     LANGUAGE,  // a language code such as en, ko or pt_BR
     SIZE,      // WIDTHxHEIGHT, each side from minimum to maximum; the target is a pair of fields
+    MILLISECONDS_PAIR,  // A,B: two whole numbers of milliseconds from minimum to maximum; a pair
 };
 
 // The field of LaunchOptions an option sets.

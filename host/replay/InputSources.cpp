@@ -39,6 +39,8 @@ double InputSources::nowSeconds() { return inner_->nowSeconds(); }
 
 void InputSources::sleepSeconds(double seconds) { inner_->sleepSeconds(seconds); }
 
+eng::KeyRepeat InputSources::keyRepeat() const { return inner_->keyRepeat(); }
+
 bool InputSources::askYesNo(const eng::backend::YesNoQuestion& question) {
     return inner_->askYesNo(question);
 }

@@ -41,6 +41,7 @@ public:
     bool waitEvent(double timeoutSeconds) override;
     bool askYesNo(const eng::backend::YesNoQuestion& question) override;
     void setLastWords(std::function<void()> lastWords) override;
+    eng::KeyRepeat keyRepeat() const override;
 
 private:
     bool hand(const eng::backend::InputEvent& event, unsigned long frame,

@@ -123,6 +123,9 @@ void configureHost(const LaunchOptions& options, const std::string& resourcesDir
     window.height = options.height;
     window.desktopId = kDesktopId;
     window.iconPath = resourcesDir + "/window_icon.png";
+    if (options.keyRepeatDelayMs > 0 && options.keyRepeatIntervalMs > 0) {
+        window.keyRepeat = eng::KeyRepeat{options.keyRepeatDelayMs, options.keyRepeatIntervalMs};
+    }
     // Offscreen runs (the tests) neither read nor move the player's window.
     if (!options.offscreen) {
         const std::string stateDir = resolveStateDir(options);

@@ -179,6 +179,7 @@ public:
     double nowSeconds() override { return inner_.nowSeconds(); }
     void sleepSeconds(double seconds) override { inner_.sleepSeconds(seconds); }
     bool waitEvent(double timeoutSeconds) override { return inner_.waitEvent(timeoutSeconds); }
+    eng::KeyRepeat keyRepeat() const override { return inner_.keyRepeat(); }
     bool askYesNo(const eng::backend::YesNoQuestion& question) override {
         return inner_.askYesNo(question);
     }

@@ -233,6 +233,13 @@ void GameBoard::setIsPress(bool press) {
     isFastDrop = false;
 }
 
+void GameBoard::startFastFall() {
+    setIsPress(true);
+    isFastDrop = true;
+    // The first fast step is due at once: a short tap still moves the piece.
+    fallTime = std::max(fallTime, kFastFallInterval);
+}
+
 void GameBoard::updateBoardData() {
     const int level = GameData::getInstance()->getPlayerLevel();
     const double interval = std::pow(static_cast<double>(kLevelSpeedFactor), level);

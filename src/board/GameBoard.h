@@ -111,6 +111,9 @@ public:
     void resumeGame();
     // A touch began (true) or moved away or ended (false); either restarts the hold count.
     void setIsPress(bool press);
+    // A key held for fast fall: the piece falls fast from the next tick, without the
+    // touch's wait. Ended as a touch's hold is, by setIsPress(false).
+    void startFastFall();
     // Fall and rising-row intervals from GameData's level.
     void updateBoardData();
     // The tick; dt in seconds since the previous call.

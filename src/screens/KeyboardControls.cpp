@@ -1,6 +1,6 @@
 #include "screens/KeyboardControls.h"
 
-#include <string>
+#include <algorithm>
 
 #include "app/QxKeyBackListener.h"
 #include "board/GameBoard.h"
@@ -9,7 +9,6 @@
 #include "core/EventListener.h"
 #include "scene/Scene.h"
 #include "screens/GameLayer.h"
-#include "screens/LongPressButton.h"
 
 namespace {
 
@@ -49,7 +48,8 @@ static_assert(static_cast<int>(Command::BACK) + 1 == 8, "one hold count per comm
 
 std::size_t indexOf(Command command) { return static_cast<std::size_t>(command); }
 
-std::string repeatKey(Command command) { return "keyRepeat" + std::to_string(indexOf(command)); }
+// One repeat for both shifts: the one held last is the one that repeats.
+constexpr char kShiftRepeatKey[] = "shiftRepeat";
 
 }  // namespace
 
@@ -101,8 +101,8 @@ bool KeyboardControls::isAcceptingKeys() const {
 
 bool KeyboardControls::isHeld(Command command) const { return heldCounts[indexOf(command)] > 0; }
 
-bool KeyboardControls::repeats(Command command) {
-    return command == Command::LEFT || command == Command::RIGHT || command == Command::TURN;
+bool KeyboardControls::isShift(Command command) {
+    return command == Command::LEFT || command == Command::RIGHT;
 }
 
 void KeyboardControls::onKeyPressedHandler(KeyCode code, eng::Event*) {
@@ -127,6 +127,9 @@ void KeyboardControls::onKeyReleasedHandler(KeyCode code, eng::Event*) {
 }
 
 void KeyboardControls::releaseAll() {
+    // Shifts first, all at once: letting go of one must not start another.
+    shiftsHeld.clear();
+    unschedule(kShiftRepeatKey);
     for (std::size_t i = 0; i < kCommandCount; ++i) {
         if (heldCounts[i] > 0) stopCommand(static_cast<Command>(i));
         heldCounts[i] = 0;
@@ -136,13 +139,23 @@ void KeyboardControls::releaseAll() {
 
 void KeyboardControls::startCommand(Command command) {
     if (command == Command::FAST_FALL) {
-        if (GameBoard* board = layer->getGameBoard()) board->setIsPress(true);
+        if (GameBoard* board = layer->getGameBoard()) board->startFastFall();
         return;
     }
+    if (!isShift(command)) {
+        runCommand(command);
+        return;
+    }
+    shiftsHeld.push_back(command);
+    startShift(command);
+}
+
+void KeyboardControls::startShift(Command command) {
     runCommand(command);
-    if (!repeats(command)) return;
-    schedule([this, command](float) { repeatCommand(command); }, LongPressButton::REPEAT_INTERVAL,
-             eng::REPEAT_FOREVER, LongPressButton::FIRST_REPEAT_DELAY, repeatKey(command));
+    const eng::KeyRepeat& repeat = eng::Director::getInstance()->getKeyRepeat();
+    // Scheduling under the same key replaces the other shift's repeat.
+    schedule([this, command](float) { repeatCommand(command); }, repeat.intervalSeconds(),
+             eng::REPEAT_FOREVER, repeat.delaySeconds(), kShiftRepeatKey);
 }
 
 void KeyboardControls::stopCommand(Command command) {
@@ -150,7 +163,13 @@ void KeyboardControls::stopCommand(Command command) {
         if (GameBoard* board = layer->getGameBoard()) board->setIsPress(false);
         return;
     }
-    if (repeats(command)) unschedule(repeatKey(command));
+    if (!isShift(command)) return;
+    const bool wasMoving = !shiftsHeld.empty() && shiftsHeld.back() == command;
+    std::erase(shiftsHeld, command);
+    if (!wasMoving) return;
+    unschedule(kShiftRepeatKey);
+    // The shift held before takes over as if pressed again.
+    if (!shiftsHeld.empty() && isAcceptingKeys()) startShift(shiftsHeld.back());
 }
 
 void KeyboardControls::repeatCommand(Command command) {

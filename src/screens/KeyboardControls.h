@@ -1,14 +1,18 @@
 #pragma once
 // KeyboardControls: the game screen's keys and game-pad buttons, for players at
 // a desktop. Each key does what one of the four control buttons or a touch
-// does: shifts and turns repeat while held with the buttons' timing, the drop
-// fires once per press, Down held is the hold for fast fall, P pauses. Keys act
-// only while no back-key panel covers the screen; releases always count, and
-// leaving the stage lets go of everything. The back key itself stays with
-// GameLayer; the pad's BACK button is sent the same way.
+// does, with a desktop game's feel: a shift moves at once and repeats while held
+// after the desk's key-repeat delay, at its interval (Director::getKeyRepeat);
+// of Left and Right held together the last pressed wins, and the other takes over
+// again when it is let go. A turn and a drop fire once per press; Down held falls
+// fast from the moment it goes down; P pauses. Keys act only while no back-key
+// panel covers the screen; releases always count, and leaving the stage lets go
+// of everything. The back key itself stays with GameLayer; the pad's BACK button
+// is sent the same way.
 
 #include <array>
 #include <set>
+#include <vector>
 
 #include "core/KeyCode.h"
 #include "scene/Node.h"
@@ -38,11 +42,12 @@ public:
     // Lets go of every held key, as releasing them would.
     void onExit() override;
 
-    // A key went down: acts at once when the screen takes keys; a repeating command then
-    // repeats after FIRST_REPEAT_DELAY and every REPEAT_INTERVAL while its key stays down.
+    // A key went down: acts at once when the screen takes keys; a shift then repeats
+    // while its key stays down and no later shift is held.
     void onKeyPressedHandler(eng::KeyCode code, eng::Event* event);
-    // A key went up: stops its repeat, or ends the fast-fall hold, once no other key
-    // bound to the same command is still down. Keys that were ignored going down are ignored.
+    // A key went up: stops its repeat (the shift held before it takes over, moving at
+    // once), or ends the fast-fall hold, once no other key bound to the same command is
+    // still down. Keys that were ignored going down are ignored.
     void onKeyReleasedHandler(eng::KeyCode code, eng::Event* event);
     // Ends every hold and repeat; the board's fast fall stops if a key started it.
     void releaseAll();
@@ -62,12 +67,16 @@ private:
     void stopCommand(Command command);
     void runCommand(Command command);
     void repeatCommand(Command command);
-    static bool repeats(Command command);
+    // Moves at once with command (LEFT or RIGHT), then repeats it in place of any other.
+    void startShift(Command command);
+    static bool isShift(Command command);
 
     GameLayer* layer = nullptr;
     // The keys seen going down and not yet up, while the screen took them.
     std::set<eng::KeyCode> heldKeys;
     // How many held keys stand for each command.
     std::array<int, kCommandCount> heldCounts{};
+    // The shifts held, in the order they went down: the last one moves the piece.
+    std::vector<Command> shiftsHeld;
     eng::EventListenerKeyboard* keyListener = nullptr;
 };

@@ -244,11 +244,23 @@ TEST(WindowStateTest, WhatIsWrittenIsReadBack) {
         EXPECT_EQ(read, state);
     }
     EXPECT_FALSE(fs::exists(path + ".tmp"));
+    // The key repeat is kept beside the window; a file from before it was kept reads
+    // the default.
+    const WindowState window{0, 0, 518, 921, false};
+    eng::KeyRepeat repeat;
+    ASSERT_TRUE(eng::writeWindowState(path, window, error, {250, 33})) << error;
+    ASSERT_EQ(eng::readWindowState(path, read, error, &repeat), eng::WindowStateRead::OK) << error;
+    EXPECT_EQ(repeat, (eng::KeyRepeat{250, 33}));
+    std::ofstream(path, std::ios::binary | std::ios::trunc)
+        << "cubetumble-window 1\nx 0\ny 0\nwidth 518\nheight 921\nfullscreen 0\n";
+    ASSERT_EQ(eng::readWindowState(path, read, error, &repeat), eng::WindowStateRead::OK) << error;
+    EXPECT_EQ(read, window);
+    EXPECT_EQ(repeat, eng::KeyRepeat{});
 }
 
 TEST(WindowStateTest, ABrokenFileIsRefusedWithAReason) {
     const std::string good = eng::encodeWindowState({10, 20, 300, 400, true});
-    const std::string cases[] = {
+    std::vector<std::string> cases = {
         "",
         "hello\n",
         good.substr(0, good.size() / 2),
@@ -261,6 +273,11 @@ TEST(WindowStateTest, ABrokenFileIsRefusedWithAReason) {
         "cubetumble-window 1\nx 1\ny 1\nwidth 99999999999\nheight 4\nfullscreen 0\n",
         good + std::string(5000, ' '),
     };
+    const std::string noRepeat = "cubetumble-window 1\nx 1\ny 1\nwidth 3\nheight 4\nfullscreen 0\n";
+    for (const char* repeat : {"key-repeat 0 50", "key-repeat 170", "key-repeat 170 50 9",
+                               "key-repeat 170 99999999", "key-repeat -5 50", "repeat 170 50"}) {
+        cases.push_back(noRepeat + repeat + "\n");
+    }
     Folder folder;
     std::string path = folder.path() + "/cubetumble.window";
     for (const std::string& text : cases) {
@@ -317,8 +334,9 @@ protected:
         else
             unsetenv("SDL_VIDEODRIVER");
     }
-    void open() {
+    void open(std::optional<eng::KeyRepeat> keyRepeat = std::nullopt) {
         eng::backend::WindowOptions options;
+        options.keyRepeat = keyRepeat;
         options.title = "test";
         options.softwareRenderer = true;
         options.designSize = testsupport::kStageSize;
@@ -388,6 +406,24 @@ TEST_F(ScreenShapeWindowTest, SizePlaceAndFullscreenAreKeptAcrossRuns) {
     ASSERT_EQ(eng::readWindowState(statePath_, saved, error), eng::WindowStateRead::OK) << error;
     EXPECT_FALSE(saved.fullscreen);
     EXPECT_EQ(saved.width, 300);
+}
+
+// A repeat given once (--key-repeat) is the desk's from then on, until another is given.
+TEST_F(ScreenShapeWindowTest, AKeyRepeatGivenOnceIsKeptWithTheWindow) {
+    open();
+    EXPECT_EQ(backend_->host().keyRepeat(), eng::KeyRepeat{}) << "the default at first";
+    backend_->host().close();
+    open(eng::KeyRepeat{220, 40});
+    EXPECT_EQ(backend_->host().keyRepeat(), (eng::KeyRepeat{220, 40}));
+    backend_->host().close();
+    open();
+    EXPECT_EQ(backend_->host().keyRepeat(), (eng::KeyRepeat{220, 40})) << "kept";
+    backend_->host().close();
+    eng::KeyRepeat kept;
+    WindowState saved;
+    std::string error;
+    ASSERT_EQ(eng::readWindowState(statePath_, saved, error, &kept), eng::WindowStateRead::OK);
+    EXPECT_EQ(kept, (eng::KeyRepeat{220, 40}));
 }
 
 TEST_F(ScreenShapeWindowTest, ABrokenStateFileOpensTheDefaultWindowAndIsReplaced) {

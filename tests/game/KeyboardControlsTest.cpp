@@ -1,10 +1,12 @@
-// The game screen's keys and pad buttons: which key does what, the buttons'
-// auto-repeat on held shifts and turns, one drop per press, the fast-fall hold,
-// pause, and keys that do nothing under a panel or after the screen has gone.
+// The game screen's keys and pad buttons: which key does what, the desk's key repeat
+// on held shifts (the last pressed of two winning), one turn and one drop per press,
+// fast fall from the press, pause, and keys that do nothing under a panel or after the
+// screen has gone.
 
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 #include "InGameTest.h"
 #include "TestDriver.h"
@@ -90,38 +92,93 @@ TEST(KeyboardBindingsTest, EachKeyAndPadButtonStandsForOneCommand) {
     }
 }
 
-TEST_F(KeyboardControlsTest, HeldShiftKeysRepeatAsTheButtonsDo) {
+constexpr double kFrameMs = 1000.0 / 60;
+
+TEST_F(KeyboardControlsTest, HeldShiftKeysRepeatWithTheDesksTimings) {
     struct Case {
         KeyCode code;
         int startColumn;
         int direction;
+        eng::KeyRepeat repeat;
     };
     const Case cases[] = {
-        {KeyCode::KEY_LEFT_ARROW, 9, -1}, {KeyCode::KEY_A, 9, -1},
-        {KeyCode::KEY_DPAD_LEFT, 9, -1},  {KeyCode::KEY_RIGHT_ARROW, 0, +1},
-        {KeyCode::KEY_D, 0, +1},          {KeyCode::KEY_DPAD_RIGHT, 0, +1},
+        {KeyCode::KEY_LEFT_ARROW, 9, -1, {}},
+        {KeyCode::KEY_A, 9, -1, {}},
+        {KeyCode::KEY_DPAD_LEFT, 9, -1, {}},
+        {KeyCode::KEY_RIGHT_ARROW, 0, +1, {}},
+        {KeyCode::KEY_D, 0, +1, {}},
+        {KeyCode::KEY_DPAD_RIGHT, 0, +1, {}},
+        {KeyCode::KEY_LEFT_ARROW, 9, -1, {300, 100}},  // --key-repeat 300,100
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(static_cast<int>(c.code));
+        SCOPED_TRACE(testing::Message() << static_cast<int>(c.code) << " " << c.repeat.delayMs);
+        eng::Director::getInstance()->setKeyRepeat(c.repeat);
         place(DotGroup::create(), c.startColumn, 15);
-        auto moves = [&] { return (piece()->getXNum() - c.startColumn) * c.direction; };
+        std::vector<int> frames;  // of each move, from the press
+        int column = piece()->getXNum();
         driver->keyDown(c.code);
-        EXPECT_EQ(moves(), 1) << "once at once";
-        driver->stepSeconds(0.45);
-        EXPECT_EQ(moves(), 1);
-        driver->stepSeconds(0.1);
-        EXPECT_EQ(moves(), 2) << "again at 0.5 s";
-        driver->stepSeconds(0.4);
-        EXPECT_EQ(moves(), 6) << "then every 0.1 s";
-        driver->stepSeconds(0.1);
-        EXPECT_EQ(moves(), 7) << "about seven in a second";
+        for (int frame = 0; frame < 120; ++frame) {
+            if (piece()->getXNum() != column) frames.push_back(frame);
+            column = piece()->getXNum();
+            driver->step();
+        }
         driver->keyUp(c.code);
-        driver->stepSeconds(0.5);
-        EXPECT_EQ(moves(), 7) << "the release stops the repeat";
+        ASSERT_EQ(frames.size(), 9u) << "across the board, to its side";
+        EXPECT_EQ(frames[0], 0) << "once at once";
+        EXPECT_NEAR(frames[1] * kFrameMs, c.repeat.delayMs, kFrameMs) << "the first repeat";
+        for (std::size_t i = 2; i < frames.size(); ++i) {
+            EXPECT_NEAR((frames[i] - frames[i - 1]) * kFrameMs, c.repeat.intervalMs, kFrameMs)
+                << "repeat " << i;
+        }
+        EXPECT_EQ(piece()->getXNum(), c.startColumn + 9 * c.direction);
     }
+    eng::Director::getInstance()->setKeyRepeat({});
 }
 
-TEST_F(KeyboardControlsTest, HeldTurnKeysTurnAtOnceAndAgainAfterHalfASecond) {
+// Of Left and Right held together the last pressed moves the piece; letting it go gives
+// the piece back to the first, which moves at once and repeats again.
+TEST_F(KeyboardControlsTest, OfTwoShiftsHeldTheLastPressedWins) {
+    place(DotGroup::create(), 4, 15);
+    std::vector<int> steps;  // each column change: -1 or +1
+    int column = piece()->getXNum();
+    auto run = [&](int frames) {
+        for (int i = 0; i < frames; ++i) {
+            driver->step();
+            if (piece()->getXNum() != column) steps.push_back(piece()->getXNum() - column);
+            column = piece()->getXNum();
+        }
+    };
+    driver->keyDown(KeyCode::KEY_LEFT_ARROW);
+    EXPECT_EQ(piece()->getXNum(), 3);
+    run(12);  // one repeat
+    EXPECT_EQ(piece()->getXNum(), 2);
+    driver->keyDown(KeyCode::KEY_RIGHT_ARROW);
+    EXPECT_EQ(piece()->getXNum(), 3) << "the last pressed moves at once";
+    column = 3;
+    steps.clear();
+    run(40);
+    EXPECT_EQ(piece()->getXNum(), 9) << "and repeats, the held Left left out";
+    for (int step : steps) EXPECT_EQ(step, +1) << "never back while both are held";
+    driver->keyUp(KeyCode::KEY_RIGHT_ARROW);
+    EXPECT_EQ(piece()->getXNum(), 8) << "Left takes over again, at once";
+    column = 8;
+    run(15);
+    EXPECT_LE(piece()->getXNum(), 6) << "and repeats";
+    driver->keyUp(KeyCode::KEY_LEFT_ARROW);
+    const int stopped = piece()->getXNum();
+    run(30);
+    EXPECT_EQ(piece()->getXNum(), stopped);
+    // Letting go of the one held first changes nothing for the last.
+    driver->keyDown(KeyCode::KEY_LEFT_ARROW);
+    driver->keyDown(KeyCode::KEY_RIGHT_ARROW);
+    const int x = piece()->getXNum();
+    driver->keyUp(KeyCode::KEY_LEFT_ARROW);
+    EXPECT_EQ(piece()->getXNum(), x);
+    EXPECT_TRUE(keys->isHeld(Command::RIGHT));
+    driver->keyUp(KeyCode::KEY_RIGHT_ARROW);
+}
+
+TEST_F(KeyboardControlsTest, TurnKeysTurnOncePerPress) {
     for (KeyCode code : {KeyCode::KEY_UP_ARROW, KeyCode::KEY_W, KeyCode::KEY_X, KeyCode::KEY_PAD_A,
                          KeyCode::KEY_PAD_X}) {
         SCOPED_TRACE(static_cast<int>(code));
@@ -129,13 +186,11 @@ TEST_F(KeyboardControlsTest, HeldTurnKeysTurnAtOnceAndAgainAfterHalfASecond) {
         ASSERT_EQ(piece()->getXBlockCount(), 3);
         driver->keyDown(code);
         EXPECT_EQ(piece()->getXBlockCount(), 2);
-        driver->stepSeconds(0.45);
-        EXPECT_EQ(piece()->getXBlockCount(), 2);
-        driver->stepSeconds(0.1);
-        EXPECT_EQ(piece()->getXBlockCount(), 3);
+        driver->stepSeconds(1.0);
+        EXPECT_EQ(piece()->getXBlockCount(), 2) << "no repeat while held";
         driver->keyUp(code);
-        driver->stepSeconds(0.5);
-        EXPECT_EQ(piece()->getXBlockCount(), 3);
+        driver->pressKey(code);
+        EXPECT_EQ(piece()->getXBlockCount(), 3) << "a new press turns again";
     }
 }
 
@@ -145,7 +200,7 @@ TEST_F(KeyboardControlsTest, TwoKeysForOneShiftMakeOneRepeatUntilBothAreUp) {
     driver->keyDown(KeyCode::KEY_A);
     EXPECT_EQ(piece()->getXNum(), 8) << "the second key adds no move";
     driver->keyUp(KeyCode::KEY_A);
-    driver->stepSeconds(0.55);
+    driver->stepSeconds(0.2);
     EXPECT_EQ(piece()->getXNum(), 7) << "still held by the arrow";
     driver->keyUp(KeyCode::KEY_LEFT_ARROW);
     EXPECT_FALSE(keys->isHeld(Command::LEFT));
@@ -167,25 +222,32 @@ TEST_F(KeyboardControlsTest, DropKeysDropOncePerPress) {
     }
 }
 
-TEST_F(KeyboardControlsTest, DownHeldFallsFastAfterATenthAndTheReleaseEndsIt) {
+TEST_F(KeyboardControlsTest, DownFallsFastFromThePressAndTheReleaseEndsIt) {
     for (KeyCode code : {KeyCode::KEY_DOWN_ARROW, KeyCode::KEY_S, KeyCode::KEY_DPAD_DOWN}) {
         SCOPED_TRACE(static_cast<int>(code));
         place(CenterBulgeGroup::create(), 4, 20);
+        int row = piece()->getYNum();
         driver->keyDown(code);
-        EXPECT_TRUE(board->getIsPress());
-        driver->stepSeconds(0.05);
-        EXPECT_FALSE(board->getIsFastDrop()) << "not before 0.1 s";
-        driver->stepSeconds(0.2);
-        EXPECT_TRUE(board->getIsFastDrop());
-        const int row = piece()->getYNum();
+        EXPECT_TRUE(board->getIsFastDrop()) << "no wait, as a touch has";
+        driver->stepSeconds(GameBoard::TICK_INTERVAL);
+        EXPECT_EQ(piece()->getYNum(), row - 1) << "a row on the board's first tick";
+        row = piece()->getYNum();
         driver->stepSeconds(0.25);
-        EXPECT_LE(piece()->getYNum(), row - 4) << "a row per tick";
+        EXPECT_LE(piece()->getYNum(), row - 4) << "a row per tick or two";
         driver->keyUp(code);
         EXPECT_FALSE(board->getIsPress());
         EXPECT_FALSE(board->getIsFastDrop());
         const int stopped = piece()->getYNum();
         driver->stepSeconds(0.25);
         EXPECT_EQ(piece()->getYNum(), stopped);
+
+        // A tap of 80 ms moves the piece down too.
+        place(CenterBulgeGroup::create(), 4, 20);
+        row = piece()->getYNum();
+        driver->keyDown(code);
+        driver->stepSeconds(0.08);
+        driver->keyUp(code);
+        EXPECT_LE(piece()->getYNum(), row - 1);
     }
 }
 

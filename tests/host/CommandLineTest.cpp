@@ -32,7 +32,8 @@ TEST(CommandLineTest, AcceptsEveryOption) {
     LaunchOptions options;
     std::string error;
     ASSERT_EQ(parse({"--offscreen", "--frames", "60", "--fast", "--screenshot", "/tmp/s.png",
-                     "--data-dir", "/tmp/d", "--lang", "ko", "--seed", "42", "--size", "1000x600"},
+                     "--data-dir", "/tmp/d", "--lang", "ko", "--seed", "42", "--size", "1000x600",
+                     "--key-repeat", "200,33"},
                     options, error),
               CommandLineResult::RUN)
         << error;
@@ -46,6 +47,8 @@ TEST(CommandLineTest, AcceptsEveryOption) {
     EXPECT_EQ(*options.seed, 42u);
     EXPECT_EQ(options.width, 1000);
     EXPECT_EQ(options.height, 600);
+    EXPECT_EQ(options.keyRepeatDelayMs, 200);
+    EXPECT_EQ(options.keyRepeatIntervalMs, 33);
 }
 
 TEST(CommandLineTest, TakesTheAutoplayTuningAndTheGameCount) {
@@ -141,6 +144,12 @@ TEST(CommandLineTest, RejectsBadArgumentsWithOneLine) {
         {"--size", "1000X600"},
         {"--size", "10x600"},
         {"--size", "9000x600"},
+        {"--key-repeat", "170"},
+        {"--key-repeat", "170x50"},
+        {"--key-repeat", "0,50"},
+        {"--key-repeat", "170,"},
+        {"--key-repeat", "170,50,3"},
+        {"--key-repeat", "170,9000"},
         {"--window"},
         {"offscreen"},
     };

@@ -140,6 +140,7 @@ bool SdlHost::open(const WindowOptions& options, std::string& error) {
         return false;
     }
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+    keyRepeat_ = options.keyRepeat.value_or(KeyRepeat{});
     bool opened = options.offscreen ? openOffscreen(options, error) : openWindow(options, error);
     if (!opened) {
         closeDisplay();
@@ -202,7 +203,9 @@ bool SdlHost::openWindow(const WindowOptions& options, std::string& error) {
     // Controllers are a bonus: the game runs without them.
     controllersStarted_ = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
 
-    WindowState placement = initialPlacement(options);
+    KeyRepeat keptRepeat;
+    WindowState placement = initialPlacement(options, keptRepeat);
+    if (!options.keyRepeat) keyRepeat_ = keptRepeat;
     // Hidden until it carries its icon and the launcher's startup id.
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN;
     if (placement.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
@@ -264,14 +267,14 @@ void SdlHost::placeWhenFramed() {
     if (isFullscreen() || placeClientArea() || nowSeconds() > placeBefore_) unplaced_.reset();
 }
 
-WindowState SdlHost::initialPlacement(const WindowOptions& options) const {
+WindowState SdlHost::initialPlacement(const WindowOptions& options, KeyRepeat& keptRepeat) const {
     SDL_Point size = portraitWindowSize(options.designSize);
     WindowState placement{0, 0, size.x, size.y, false};
     bool remembered = false;
     if (!options.windowStatePath.empty()) {
         WindowState saved;
         std::string error;
-        switch (readWindowState(options.windowStatePath, saved, error)) {
+        switch (readWindowState(options.windowStatePath, saved, error, &keptRepeat)) {
             case WindowStateRead::OK:
                 placement = saved;
                 remembered = true;
@@ -354,7 +357,7 @@ void SdlHost::saveWindowState() {
     WindowState state = windowed_;
     state.fullscreen = isFullscreen();
     std::string error;
-    if (!writeWindowState(windowStatePath_, state, error))
+    if (!writeWindowState(windowStatePath_, state, error, keyRepeat_))
         std::cerr << "window: its size and place were not kept in " << windowStatePath_ << " ("
                   << error << ")\n";
 }

@@ -55,6 +55,8 @@ public:
     // A native message box over the window; yes at once offscreen.
     bool askYesNo(const YesNoQuestion& question) override;
     void setLastWords(std::function<void()> lastWords) override;
+    // The options' repeat, else (a window) the one in the state file, else the default.
+    KeyRepeat keyRepeat() const override { return keyRepeat_; }
 
     // The device that draws on what is open: our own software drawing (offscreen, and
     // on a window's surface without a GPU), or SDL's renderer (on a GPU, and before
@@ -72,8 +74,9 @@ private:
     bool openSoftwareTarget();
     void closeDisplay();
     // Where and how large the window opens: the state file's, else the default
-    // (--size, or as tall as fits), kept inside the display it would land on.
-    WindowState initialPlacement(const WindowOptions& options) const;
+    // (--size, or as tall as fits), kept inside the display it would land on. The key
+    // repeat kept in the file goes to keptRepeat, left as it is without one.
+    WindowState initialPlacement(const WindowOptions& options, KeyRepeat& keptRepeat) const;
     // Brings the inner area to where unplaced_ asks once the window manager has framed the
     // window, the frame inside the display (shrunk to fit with it); false while unframed.
     bool placeClientArea();
@@ -106,6 +109,7 @@ private:
     bool coversDisplay_ = false;
     std::optional<WindowState> unplaced_;  // where the inner area goes once framed
     double placeBefore_ = 0;  // fullscreen with no window manager: the window made as large
+    KeyRepeat keyRepeat_;
     bool videoStarted_ = false;
     bool controllersStarted_ = false;
     std::unordered_map<SDL_JoystickID, SDL_GameController*> controllers_;
