@@ -163,6 +163,7 @@ struct InputEvent {
         BACKGROUND,
         FOREGROUND,
         GAMEPAD,
+        POINTER_MOVED,  // the mouse moved with no button down (point: where to)
     };
     Type type = Type::QUIT;
     int touchId = 0;

@@ -80,6 +80,7 @@ void Application::handleInputEvent(const backend::InputEvent& event) {
             }
             break;
         case Type::QUIT: endRun(); break;
+        case Type::POINTER_MOVED: dispatcher->dispatchPointerMoved(event.point); break;
         case Type::GAMEPAD: break;
     }
 }

@@ -9,7 +9,7 @@ class Node;
 
 class Event {
 public:
-    enum class Type { TOUCH, KEYBOARD };
+    enum class Type { TOUCH, KEYBOARD, POINTER };
     explicit Event(Type type) : type_(type) {}
     Type getType() const { return type_; }
     // The node of the listener being called (null for fixed-priority listeners).

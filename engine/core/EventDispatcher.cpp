@@ -220,6 +220,23 @@ void EventDispatcher::dispatchTouchUpdate(EventTouch::Phase phase, int touchId,
     if (finished) touch->release();
 }
 
+void EventDispatcher::dispatchPointerMoved(const Vec2& location) {
+    if (!enabled_) return;
+    ++dispatching_;
+    {
+        Hold hold(orderedListeners());
+        Event event(Event::Type::POINTER);
+        for (EventListener* l : hold.items) {
+            if (l->getType() != EventListener::Type::POINTER || !canHear(l)) continue;
+            auto* pointer = static_cast<EventListenerPointer*>(l);
+            event.setCurrentTarget(l->node_);
+            if (pointer->onMoved) pointer->onMoved(location, &event);
+            if (event.isStopped()) break;
+        }
+    }
+    if (--dispatching_ == 0) flushPending();
+}
+
 void EventDispatcher::dispatchKey(KeyCode code, bool pressed) {
     if (!enabled_) return;
     ++dispatching_;

@@ -43,6 +43,8 @@ public:
     void dispatchTouchEnded(int touchId, const Vec2& location);
     void dispatchTouchCancelled(int touchId, const Vec2& location);
     void dispatchKey(KeyCode code, bool pressed);
+    // The mouse moved with no button down.
+    void dispatchPointerMoved(const Vec2& location);
 
     // The running scene whose drawing order sets the scene-graph priorities.
     void setSceneRoot(Node* root) { root_ = root; }

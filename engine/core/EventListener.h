@@ -14,7 +14,7 @@ class Touch;
 
 class EventListener : public Ref {
 public:
-    enum class Type { TOUCH_ONE_BY_ONE, KEYBOARD };
+    enum class Type { TOUCH_ONE_BY_ONE, KEYBOARD, POINTER };
     Type getType() const { return type_; }
     void setEnabled(bool enabled) { enabled_ = enabled; }
     bool isEnabled() const { return enabled_; }
@@ -68,6 +68,22 @@ public:
 private:
     EventListenerKeyboard() : EventListener(Type::KEYBOARD) {}
 };
+
+// Hears the mouse move while no button is down (a press is a touch): where it is now.
+class EventListenerPointer : public EventListener {
+public:
+    static EventListenerPointer* create();
+    bool init() { return true; }
+
+    std::function<void(const Vec2&, Event*)> onMoved;
+
+private:
+    EventListenerPointer() : EventListener(Type::POINTER) {}
+};
+
+inline EventListenerPointer* EventListenerPointer::create() {
+    return createAutoreleased(new EventListenerPointer());
+}
 
 inline EventListenerTouchOneByOne* EventListenerTouchOneByOne::create() {
     return createAutoreleased(new EventListenerTouchOneByOne());

@@ -61,6 +61,11 @@ enum class KeyCode : int {
     KEY_PAD_Y,
     KEY_PAD_START,
     KEY_PAD_BACK,
+    // The left stick pushed past half way, and let back, as four more buttons.
+    KEY_STICK_LEFT,
+    KEY_STICK_RIGHT,
+    KEY_STICK_UP,
+    KEY_STICK_DOWN,
 };
 
 }  // namespace eng

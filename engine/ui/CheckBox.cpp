@@ -69,6 +69,10 @@ void CheckBox::onTouchEnded(Touch* touch) {
     if (!pressed_) return;
     pressed_ = false;
     if (!enabled_ || !isVisibleWithAncestors(this) || !containsTouch(touch)) return;
+    toggle();
+}
+
+void CheckBox::toggle() {
     setSelected(!selected_);
     // A copy: the listener may replace itself while it runs.
     Listener listener = listener_;

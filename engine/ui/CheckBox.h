@@ -27,6 +27,8 @@ public:
 
     // Changes the state without telling the listener.
     void setSelected(bool selected);
+    // Flips the state and tells the listener, as a tap inside the box does (a key's press).
+    void toggle();
     bool isSelected() const { return selected_; }
     // The one listener of taps that change the state; replaces the previous one.
     void addEventListener(Listener listener) { listener_ = std::move(listener); }

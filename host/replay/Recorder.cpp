@@ -27,6 +27,7 @@ constexpr TypeName kTypeNames[] = {
     {Type::BACKGROUND, "background"},
     {Type::FOREGROUND, "foreground"},
     {Type::GAMEPAD, "gamepad"},
+    {Type::POINTER_MOVED, "pointer_moved"},
 };
 
 const char* nameOf(Type type) {

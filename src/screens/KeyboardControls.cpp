@@ -20,14 +20,18 @@ struct Binding {
     Command command;
 };
 
-// Letters beside the arrows for one-handed play; the pad mirrors the four buttons.
+// Letters beside the arrows for one-handed play; the pad mirrors the four buttons, and
+// its left stick shifts and falls fast as the D-pad does (up is no turn: a stick pushed
+// a little off level must not turn the piece).
 constexpr Binding kBindings[] = {
     {KeyCode::KEY_LEFT_ARROW, Command::LEFT},
     {KeyCode::KEY_A, Command::LEFT},
     {KeyCode::KEY_DPAD_LEFT, Command::LEFT},
+    {KeyCode::KEY_STICK_LEFT, Command::LEFT},
     {KeyCode::KEY_RIGHT_ARROW, Command::RIGHT},
     {KeyCode::KEY_D, Command::RIGHT},
     {KeyCode::KEY_DPAD_RIGHT, Command::RIGHT},
+    {KeyCode::KEY_STICK_RIGHT, Command::RIGHT},
     {KeyCode::KEY_UP_ARROW, Command::TURN},
     {KeyCode::KEY_W, Command::TURN},
     {KeyCode::KEY_X, Command::TURN},
@@ -39,6 +43,7 @@ constexpr Binding kBindings[] = {
     {KeyCode::KEY_DOWN_ARROW, Command::FAST_FALL},
     {KeyCode::KEY_S, Command::FAST_FALL},
     {KeyCode::KEY_DPAD_DOWN, Command::FAST_FALL},
+    {KeyCode::KEY_STICK_DOWN, Command::FAST_FALL},
     {KeyCode::KEY_P, Command::PAUSE},
     {KeyCode::KEY_PAD_START, Command::PAUSE},
     {KeyCode::KEY_PAD_BACK, Command::BACK},

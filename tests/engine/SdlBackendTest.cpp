@@ -849,14 +849,20 @@ void expectTouch(const std::optional<InputEvent>& event, InputEvent::Type type, 
     EXPECT_NEAR(event->point.y, point.y, 0.01f);
 }
 
+// Moving without a press is no touch; the game only hears that the mouse moved.
+void expectHover(const std::optional<InputEvent>& event) {
+    ASSERT_TRUE(event.has_value());
+    EXPECT_EQ(event->type, InputEvent::Type::POINTER_MOVED);
+}
+
 TEST_F(SdlEventsTest, LeftMouseButtonIsTheFingerInDesignPoints) {
-    EXPECT_FALSE(mouse(SDL_MOUSEMOTION, 10, 10)) << "moving without a press is no touch";
+    expectHover(mouse(SDL_MOUSEMOTION, 10, 10));
     EXPECT_FALSE(mouse(SDL_MOUSEBUTTONUP, 10, 10)) << "a release without a press";
     EXPECT_FALSE(mouse(SDL_MOUSEBUTTONDOWN, 10, 10, SDL_BUTTON_RIGHT));
     expectTouch(mouse(SDL_MOUSEBUTTONDOWN, 0, 0), InputEvent::Type::TOUCH_BEGAN, 0, {0, 1334});
     expectTouch(mouse(SDL_MOUSEMOTION, 375, 667), InputEvent::Type::TOUCH_MOVED, 0, {750, 0});
     expectTouch(mouse(SDL_MOUSEBUTTONUP, 75, 500), InputEvent::Type::TOUCH_ENDED, 0, {150, 334});
-    EXPECT_FALSE(mouse(SDL_MOUSEMOTION, 10, 10));
+    expectHover(mouse(SDL_MOUSEMOTION, 10, 10));
 
     SDL_Event synthetic{};
     synthetic.type = SDL_MOUSEBUTTONDOWN;

@@ -126,8 +126,14 @@ TEST_F(WebInputTest, ACancelEndsTheFollowedFinger) {
     EXPECT_TRUE(input.mouse(Phase::BEGAN, 0.5f, 0.5f)) << "and so is the mouse";
 }
 
+// A hover is no touch; the game only hears that the mouse moved.
+void expectHover(const std::optional<InputEvent>& event) {
+    ASSERT_TRUE(event.has_value());
+    EXPECT_EQ(event->type, Type::POINTER_MOVED);
+}
+
 TEST_F(WebInputTest, TheMouseIsATouchOnlyWhilePressed) {
-    EXPECT_FALSE(input.mouse(Phase::MOVED, 0.5f, 0.5f)) << "a hover";
+    expectHover(input.mouse(Phase::MOVED, 0.5f, 0.5f));
     EXPECT_FALSE(input.mouse(Phase::ENDED, 0.5f, 0.5f)) << "a release pressed outside";
     EXPECT_FALSE(input.mouse(Phase::CANCELLED, 0.5f, 0.5f));
 
@@ -135,12 +141,12 @@ TEST_F(WebInputTest, TheMouseIsATouchOnlyWhilePressed) {
     EXPECT_FALSE(input.mouse(Phase::BEGAN, 0.5f, 0.5f)) << "a second press before a release";
     expectTouch(input.mouse(Phase::MOVED, 0.75f, 0.5f), Type::TOUCH_MOVED, 0, {300, 400});
     expectTouch(input.mouse(Phase::ENDED, 0.75f, 0.5f), Type::TOUCH_ENDED, 0, {300, 400});
-    EXPECT_FALSE(input.mouse(Phase::MOVED, 0.5f, 0.5f));
+    expectHover(input.mouse(Phase::MOVED, 0.5f, 0.5f));
     EXPECT_FALSE(input.mouse(Phase::ENDED, 0.5f, 0.5f));
 
     ASSERT_TRUE(input.mouse(Phase::BEGAN, 0.5f, 0.5f));
     expectTouch(input.mouse(Phase::CANCELLED, 0.5f, 0.5f), Type::TOUCH_CANCELLED, 0, {200, 400});
-    EXPECT_FALSE(input.mouse(Phase::MOVED, 0.5f, 0.5f));
+    expectHover(input.mouse(Phase::MOVED, 0.5f, 0.5f));
 }
 
 TEST_F(WebInputTest, TheMouseIsIgnoredWhileAFingerIsDown) {
@@ -150,7 +156,7 @@ TEST_F(WebInputTest, TheMouseIsIgnoredWhileAFingerIsDown) {
     EXPECT_TRUE(input.finger(Phase::MOVED, 1, 0.6f, 0.6f)) << "the finger still has the touch";
     ASSERT_TRUE(input.finger(Phase::ENDED, 1, 0.6f, 0.6f));
     // The press made while the finger was down was never a touch, nor is its end.
-    EXPECT_FALSE(input.mouse(Phase::MOVED, 0.2f, 0.2f));
+    expectHover(input.mouse(Phase::MOVED, 0.2f, 0.2f));
     EXPECT_FALSE(input.mouse(Phase::ENDED, 0.2f, 0.2f));
     expectTouch(input.mouse(Phase::BEGAN, 0.5f, 0.5f), Type::TOUCH_BEGAN, 0, {200, 400});
 }

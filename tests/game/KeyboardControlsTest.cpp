@@ -65,7 +65,11 @@ TEST(KeyboardBindingsTest, EachKeyAndPadButtonStandsForOneCommand) {
         {KeyCode::KEY_LEFT_ARROW, Command::LEFT},
         {KeyCode::KEY_A, Command::LEFT},
         {KeyCode::KEY_DPAD_LEFT, Command::LEFT},
+        {KeyCode::KEY_STICK_LEFT, Command::LEFT},
         {KeyCode::KEY_RIGHT_ARROW, Command::RIGHT},
+        {KeyCode::KEY_STICK_RIGHT, Command::RIGHT},
+        {KeyCode::KEY_STICK_DOWN, Command::FAST_FALL},
+        {KeyCode::KEY_STICK_UP, Command::NONE},
         {KeyCode::KEY_D, Command::RIGHT},
         {KeyCode::KEY_DPAD_RIGHT, Command::RIGHT},
         {KeyCode::KEY_UP_ARROW, Command::TURN},
@@ -105,6 +109,8 @@ TEST_F(KeyboardControlsTest, HeldShiftKeysRepeatWithTheDesksTimings) {
         {KeyCode::KEY_LEFT_ARROW, 9, -1, {}},
         {KeyCode::KEY_A, 9, -1, {}},
         {KeyCode::KEY_DPAD_LEFT, 9, -1, {}},
+        {KeyCode::KEY_STICK_LEFT, 9, -1, {}},
+        {KeyCode::KEY_STICK_RIGHT, 0, +1, {}},
         {KeyCode::KEY_RIGHT_ARROW, 0, +1, {}},
         {KeyCode::KEY_D, 0, +1, {}},
         {KeyCode::KEY_DPAD_RIGHT, 0, +1, {}},
@@ -223,7 +229,8 @@ TEST_F(KeyboardControlsTest, DropKeysDropOncePerPress) {
 }
 
 TEST_F(KeyboardControlsTest, DownFallsFastFromThePressAndTheReleaseEndsIt) {
-    for (KeyCode code : {KeyCode::KEY_DOWN_ARROW, KeyCode::KEY_S, KeyCode::KEY_DPAD_DOWN}) {
+    for (KeyCode code : {KeyCode::KEY_DOWN_ARROW, KeyCode::KEY_S, KeyCode::KEY_DPAD_DOWN,
+                         KeyCode::KEY_STICK_DOWN}) {
         SCOPED_TRACE(static_cast<int>(code));
         place(CenterBulgeGroup::create(), 4, 20);
         int row = piece()->getYNum();
@@ -263,7 +270,7 @@ TEST_F(KeyboardControlsTest, PauseKeysOpenThePanelAndKeysDoNothingUnderIt) {
         const int x = before->getXNum(), width = before->getXBlockCount();
         for (KeyCode code :
              {KeyCode::KEY_LEFT_ARROW, KeyCode::KEY_RIGHT_ARROW, KeyCode::KEY_UP_ARROW,
-              KeyCode::KEY_SPACE, KeyCode::KEY_DOWN_ARROW, KeyCode::KEY_P}) {
+              KeyCode::KEY_A, KeyCode::KEY_DOWN_ARROW, KeyCode::KEY_S, KeyCode::KEY_P}) {
             driver->keyDown(code);
             driver->stepSeconds(0.6);
             EXPECT_FALSE(keys->isHeld(KeyboardControls::commandFor(code)));

@@ -186,6 +186,11 @@ protected:
         const KeyCode keys[] = {KeyCode::KEY_LEFT_ARROW, KeyCode::KEY_UP_ARROW, KeyCode::KEY_SPACE,
                                 KeyCode::KEY_RIGHT_ARROW, KeyCode::KEY_SPACE};
         for (int frame = 0, i = 0; frame < kFramesOfPlay; frame += 4, ++i) {
+            // Once the game has ended the keys would work the game-over panel.
+            if (GameLayer::getInstance()->getCurrentGameState() != GAME_STATE_PLAYING) {
+                driver_->step(4);
+                continue;
+            }
             driver_->pressKey(keys[i % std::size(keys)]);
             driver_->step(2);
         }

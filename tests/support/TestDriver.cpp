@@ -173,6 +173,10 @@ void TestDriver::keyUp(eng::KeyCode code) {
     send({eng::backend::InputEvent::Type::KEY_UP, 0, {}, static_cast<int>(code)});
 }
 
+void TestDriver::readHostInput() {
+    if (app_) app_->handlePendingInput();
+}
+
 void TestDriver::pressKey(eng::KeyCode code) {
     keyDown(code);
     step();

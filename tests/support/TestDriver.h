@@ -75,6 +75,9 @@ public:
     static eng::Vec2 centreOf(const eng::Node* node);
     // Press at from, move in `moves` even steps to to, release there.
     void swipe(eng::Vec2 from, eng::Vec2 to, int moves = 4);
+    // Hands the application what the host has queued (a window's events), as a frame's
+    // start does in the executable.
+    void readHostInput();
     void keyDown(eng::KeyCode code);
     void keyUp(eng::KeyCode code);
     void pressKey(eng::KeyCode code);

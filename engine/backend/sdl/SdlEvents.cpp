@@ -56,9 +56,10 @@ std::optional<InputEvent> mouseButton(const SDL_MouseButtonEvent& button, EventC
 
 std::optional<InputEvent> mouseMotion(const SDL_MouseMotionEvent& motion,
                                       const EventContext& context) {
-    if (motion.which == SDL_TOUCH_MOUSEID || !context.mouseDown) return std::nullopt;
-    return touch(InputEvent::Type::TOUCH_MOVED, 0,
-                 fromWindow(context, static_cast<float>(motion.x), static_cast<float>(motion.y)));
+    if (motion.which == SDL_TOUCH_MOUSEID) return std::nullopt;
+    return touch(
+        context.mouseDown ? InputEvent::Type::TOUCH_MOVED : InputEvent::Type::POINTER_MOVED, 0,
+        fromWindow(context, static_cast<float>(motion.x), static_cast<float>(motion.y)));
 }
 
 int fingerSlot(const EventContext& context, SDL_FingerID id) {
@@ -103,6 +104,28 @@ std::optional<InputEvent> controllerButton(const SDL_ControllerButtonEvent& even
     int keyCode = keyCodeForButton(event.button);
     if (keyCode == 0) return std::nullopt;
     return key(event.type == SDL_CONTROLLERBUTTONDOWN, keyCode);
+}
+
+// The left stick as keys: a direction taken is a key down, one given up a key up. Only
+// one change is sent per motion; a swing from one side to the other lets the first
+// side go and takes the other at the next motion.
+std::optional<InputEvent> stickMotion(const SDL_ControllerAxisEvent& event, EventContext& context) {
+    const bool horizontal = event.axis == SDL_CONTROLLER_AXIS_LEFTX;
+    if (!horizontal && event.axis != SDL_CONTROLLER_AXIS_LEFTY) return std::nullopt;
+    int& direction = context.stick[horizontal ? 0 : 1];
+    const int wanted = stickDirection(event.value, direction);
+    if (wanted == direction) return std::nullopt;
+    auto keyOf = [horizontal](int side) {
+        if (horizontal) return code(side < 0 ? KeyCode::KEY_STICK_LEFT : KeyCode::KEY_STICK_RIGHT);
+        return code(side < 0 ? KeyCode::KEY_STICK_UP : KeyCode::KEY_STICK_DOWN);
+    };
+    if (direction != 0) {
+        const int released = keyOf(direction);
+        direction = 0;
+        return key(false, released);
+    }
+    direction = wanted;
+    return key(true, keyOf(wanted));
 }
 
 // Focus and minimising both say "background"; only a change of state is sent.
@@ -168,6 +191,14 @@ int keyCodeForButton(Uint8 button) {
     }
 }
 
+int stickDirection(Sint16 value, int before) {
+    constexpr int kPointing = 16384, kResting = 10923;  // half and a third of the travel
+    if (value >= kPointing) return 1;
+    if (value <= -kPointing) return -1;
+    if (value > -kResting && value < kResting) return 0;
+    return before;
+}
+
 std::optional<InputEvent> translateEvent(const SDL_Event& event, EventContext& context) {
     switch (event.type) {
         case SDL_MOUSEBUTTONDOWN:
@@ -180,6 +211,7 @@ std::optional<InputEvent> translateEvent(const SDL_Event& event, EventContext& c
         case SDL_KEYUP: return keyboard(event.key);
         case SDL_CONTROLLERBUTTONDOWN:
         case SDL_CONTROLLERBUTTONUP: return controllerButton(event.cbutton);
+        case SDL_CONTROLLERAXISMOTION: return stickMotion(event.caxis, context);
         case SDL_WINDOWEVENT: return window(event.window, context);
         case SDL_APP_WILLENTERBACKGROUND: return setBackground(context, true);
         case SDL_APP_DIDENTERFOREGROUND: return setBackground(context, false);

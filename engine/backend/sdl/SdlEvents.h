@@ -24,6 +24,8 @@ struct EventContext {
     // Active SDL finger ids; a finger's slot + 1 is its engine touch id.
     std::array<SDL_FingerID, 10> fingers{};
     std::array<bool, 10> fingerActive{};
+    // Where the left stick points on each axis (x, y): -1, 0 or +1 (y +1 is down).
+    std::array<int, 2> stick{};
 };
 
 // The engine event for one SDL event, or nothing when the event means nothing
@@ -39,5 +41,10 @@ int keyCodeFor(SDL_Keycode key);
 
 // The engine key code for a game controller button, or 0.
 int keyCodeForButton(Uint8 button);
+
+// A stick axis's new direction (-1, 0, +1) from its value and the one it had: past half
+// way it points, back inside a third it rests; between the two it keeps what it had, so
+// that a stick held near the line does not flicker.
+int stickDirection(Sint16 value, int before);
 
 }  // namespace eng::backend

@@ -38,8 +38,9 @@ int WebInput::keyCodeFor(std::string_view name) {
         return code(KeyCode::KEY_0) + (c - '0');
     }
     // The gamepad's buttons come as "Gamepad..." names from the page's poll of the
-    // Gamepad API (standard layout), mapped as the desktop maps a controller's.
-    static constexpr std::array<std::pair<std::string_view, KeyCode>, 21> NAMED{{
+    // Gamepad API (standard layout), mapped as the desktop maps a controller's; its
+    // left stick as "GamepadStick..." once pushed past half way.
+    static constexpr std::array<std::pair<std::string_view, KeyCode>, 25> NAMED{{
         {"Escape", KeyCode::KEY_BACK},
         {"Backspace", KeyCode::KEY_BACK},
         {"BrowserBack", KeyCode::KEY_BACK},
@@ -61,6 +62,10 @@ int WebInput::keyCodeFor(std::string_view name) {
         {"GamepadY", KeyCode::KEY_PAD_Y},
         {"GamepadStart", KeyCode::KEY_PAD_START},
         {"GamepadBack", KeyCode::KEY_BACK},
+        {"GamepadStickLeft", KeyCode::KEY_STICK_LEFT},
+        {"GamepadStickRight", KeyCode::KEY_STICK_RIGHT},
+        {"GamepadStickUp", KeyCode::KEY_STICK_UP},
+        {"GamepadStickDown", KeyCode::KEY_STICK_DOWN},
     }};
     for (const auto& [named, key] : NAMED) {
         if (named == name) return code(key);
@@ -101,7 +106,12 @@ std::optional<InputEvent> WebInput::mouse(Phase phase, float x, float y) {
             mouseDown_ = true;
             break;
         case Phase::MOVED:
-            if (!mouseDown_) return std::nullopt;
+            if (!mouseDown_) {
+                // Moving with no button down is no touch, but the game hears of it.
+                InputEvent hover = touchEvent(phase, kMouseTouchId, x, y);
+                hover.type = InputEvent::Type::POINTER_MOVED;
+                return hover;
+            }
             break;
         case Phase::ENDED:
         case Phase::CANCELLED:

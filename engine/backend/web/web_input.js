@@ -119,6 +119,22 @@ Module.web.input = (function () {
   const padsDown = new Map();  // gamepad index -> names of its buttons held
   let polling = false;
 
+  // The left stick (axes 0 and 1) as four more buttons: pushed past half way it is held,
+  // back inside a third it is let go, and in between it stays as it was.
+  const STICK = [['GamepadStickLeft', 'GamepadStickRight'], ['GamepadStickUp', 'GamepadStickDown']];
+  function stickDirections(pad, before, now) {
+    for (let axis = 0; axis < 2; ++axis) {
+      const value = pad.axes && typeof pad.axes[axis] === 'number' ? pad.axes[axis] : 0;
+      const [negative, positive] = STICK[axis];
+      if (value <= -0.5) now.add(negative);
+      else if (value >= 0.5) now.add(positive);
+      else if (Math.abs(value) >= 1 / 3) {
+        if (before.has(negative)) now.add(negative);
+        if (before.has(positive)) now.add(positive);
+      }
+    }
+  }
+
   function pollGamepads() {
     const pads = navigator.getGamepads ? Array.from(navigator.getGamepads()) : [];
     let connected = false;
@@ -131,6 +147,7 @@ Module.web.input = (function () {
         const button = pad.buttons[index];
         if (button && button.pressed) now.add(PAD_BUTTONS[index]);
       }
+      stickDirections(pad, before, now);
       for (const name of now) {
         if (!before.has(name)) {
           Module.web.audio.unlock();

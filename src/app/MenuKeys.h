@@ -1,0 +1,67 @@
+#pragma once
+// MenuKeys: the buttons of every menu and panel worked by keyboard or pad. Arrows,
+// the D-pad and the left stick move a focus from button to button, Tab goes through
+// them in reading order, Enter, Space and the pad's A press the focused one, and the
+// pad's B is the back key (as Escape is). The focus is a ring drawn round the button;
+// the first key on a screen shows it on the screen's first button, and a touch or a
+// move of the mouse hides it again. The screen is the panel in front (a node of the
+// running scene with the back-key panel tag), else the menu; on the game screen with
+// no panel open the keys are the game's (KeyboardControls).
+//
+// Every scene of the game carries one (QxBaseScene adds it); its listeners come before
+// the screens' own, and take only the keys they use.
+
+#include "core/KeyCode.h"
+#include "scene/Node.h"
+
+namespace eng {
+class Event;
+class EventListenerKeyboard;
+class EventListenerPointer;
+class EventListenerTouchOneByOne;
+class Sprite;
+}  // namespace eng
+
+class MenuKeys : public eng::Node {
+public:
+    // What a key does to a menu.
+    enum class Use { NONE, UP, DOWN, LEFT, RIGHT, NEXT, PRESS, BACK };
+
+    static MenuKeys* create();
+    static Use useOf(eng::KeyCode code);
+
+    ~MenuKeys() override;
+    void onEnter() override;
+    void onExit() override;
+
+    // A key went down: acted on (and kept from the screens) when it is one of a menu's.
+    void onKeyPressed(eng::KeyCode code, eng::Event* event);
+    // The node whose buttons the keys work now, or nullptr (the game screen's own keys).
+    eng::Node* currentScreen() const;
+    // The button the focus is on, while it shows; nullptr when hidden or when that
+    // button has left the screen.
+    eng::Node* getFocused() const;
+    // Hides the focus (a touch or the mouse took over).
+    void hideFocus();
+
+protected:
+    MenuKeys() = default;
+
+private:
+    // Puts the focus on control (shown), or nowhere.
+    void focusOn(eng::Node* control);
+    // Whether the focus shows on a button of screen; when it did not, it is put on the
+    // screen's first button and shown, and false comes back (the key only showed it).
+    bool focusShownOn(eng::Node* screen);
+    void press(eng::Node* screen);
+    // The pad's B: the back key, pressed and let go, as each screen hears it.
+    static void sendBackKey();
+
+    eng::EventListenerKeyboard* keyListener = nullptr;
+    eng::EventListenerTouchOneByOne* touchListener = nullptr;
+    eng::EventListenerPointer* pointerListener = nullptr;
+    eng::Node* focused = nullptr;      // retained
+    eng::Node* focusScreen = nullptr;  // the screen the focus was put on; compared only
+    eng::Sprite* ring = nullptr;       // retained; a child of the focused button
+    bool shown = false;
+};

@@ -1,0 +1,286 @@
+// Every screen worked by keys alone and by a pad alone: the focus starts on a screen's
+// first button at the first key, reaches every button by moves, and a press does what a
+// tap does; B and Escape go back. A touch or a move of the mouse hides the focus. Each
+// focused screen is written to the build's screens/menu-keys folder, to be looked at.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <queue>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "TestDriver.h"
+#include "TestPlatformHost.h"
+#include "app/AppDelegate.h"
+#include "app/MenuKeys.h"
+#include "app/QxKeyBackListener.h"
+#include "board/GameBoard.h"
+#include "core/Application.h"
+#include "core/Director.h"
+#include "core/KeyCode.h"
+#include "data/GameData.h"
+#include "menus/ChooseLevelLayer.h"
+#include "menus/HelpLayer.h"
+#include "menus/PlayConfirmLayer.h"
+#include "pieces/BaseBlockGroup.h"
+#include "scene/Scene.h"
+#include "screens/GameLayer.h"
+#include "screens/GameOverLayer.h"
+#include "screens/PauseLayer.h"
+#include "services/QxSoundEngine.h"
+#include "ui/KeyFocus.h"
+
+namespace {
+
+using eng::KeyCode;
+using testsupport::TestDriver;
+using Use = MenuKeys::Use;
+
+// The keys one way of playing has for each use.
+struct Controls {
+    const char* name;
+    KeyCode up, down, left, right, press, back, pause;
+};
+const Controls kKeyboard{"keyboard",
+                         KeyCode::KEY_UP_ARROW,
+                         KeyCode::KEY_DOWN_ARROW,
+                         KeyCode::KEY_LEFT_ARROW,
+                         KeyCode::KEY_RIGHT_ARROW,
+                         KeyCode::KEY_ENTER,
+                         KeyCode::KEY_BACK,
+                         KeyCode::KEY_BACK};
+const Controls kPad{"pad",
+                    KeyCode::KEY_DPAD_UP,
+                    KeyCode::KEY_DPAD_DOWN,
+                    KeyCode::KEY_DPAD_LEFT,
+                    KeyCode::KEY_DPAD_RIGHT,
+                    KeyCode::KEY_PAD_A,
+                    KeyCode::KEY_PAD_B,
+                    KeyCode::KEY_PAD_START};
+const Controls kStick{"stick",
+                      KeyCode::KEY_STICK_UP,
+                      KeyCode::KEY_STICK_DOWN,
+                      KeyCode::KEY_STICK_LEFT,
+                      KeyCode::KEY_STICK_RIGHT,
+                      KeyCode::KEY_PAD_A,
+                      KeyCode::KEY_PAD_B,
+                      KeyCode::KEY_PAD_START};
+
+const std::string kShots = std::string(SCREENSHOT_DIR) + "/menu-keys";
+
+class MenuKeysTest : public ::testing::TestWithParam<Controls> {
+protected:
+    void SetUp() override {
+        host.setShowMoreGame(true);
+        host.setShowRate(true);
+        driver = std::make_unique<TestDriver>([] { return std::make_unique<AppDelegate>(); });
+        ASSERT_TRUE(driver->launched());
+        driver->stepSeconds(1);
+        std::filesystem::create_directories(kShots);
+    }
+
+    const Controls& c() const { return GetParam(); }
+    MenuKeys* keys() const {
+        return dynamic_cast<MenuKeys*>(
+            eng::Director::getInstance()->getRunningScene()->getChildByName("menuKeys"));
+    }
+    eng::Node* focused() const { return keys() ? keys()->getFocused() : nullptr; }
+    std::string focusedName() const { return focused() ? focused()->getName() : "(none)"; }
+    std::vector<eng::Node*> controls() const {
+        return eng::focusableControls(keys()->currentScreen());
+    }
+    void key(KeyCode code, double after = 0.05) {
+        driver->pressKey(code);
+        driver->stepSeconds(after);
+    }
+    KeyCode keyFor(eng::FocusMove move) const {
+        switch (move) {
+            case eng::FocusMove::UP: return c().up;
+            case eng::FocusMove::DOWN: return c().down;
+            case eng::FocusMove::LEFT: return c().left;
+            default: return c().right;
+        }
+    }
+    // Moves the focus onto target by directions alone, the shortest way; fails when
+    // target cannot be reached so.
+    void focusOn(const eng::Node* target) {
+        ASSERT_NE(target, nullptr);
+        ASSERT_NE(focused(), nullptr) << "the focus shows";
+        const std::vector<eng::Node*> all = controls();
+        std::map<const eng::Node*, std::vector<eng::FocusMove>> paths{{focused(), {}}};
+        std::queue<const eng::Node*> open;
+        open.push(focused());
+        while (!open.empty() && !paths.count(target)) {
+            const eng::Node* at = open.front();
+            open.pop();
+            for (eng::FocusMove move : {eng::FocusMove::UP, eng::FocusMove::DOWN,
+                                        eng::FocusMove::LEFT, eng::FocusMove::RIGHT}) {
+                const eng::Node* next = eng::moveFocus(all, at, move);
+                if (paths.count(next)) continue;
+                paths[next] = paths[at];
+                paths[next].push_back(move);
+                open.push(next);
+            }
+        }
+        ASSERT_TRUE(paths.count(target)) << target->getName() << " cannot be reached";
+        for (eng::FocusMove move : paths[target]) key(keyFor(move));
+        ASSERT_EQ(focused(), target);
+    }
+    void focusOnNamed(const char* name) { focusOn(driver->findByName(name)); }
+    // Every button of the screen in front can take the focus by moves; the picture of
+    // the screen with the focus on its first button is kept.
+    void expectEveryButtonReachable(const std::string& screen) {
+        SCOPED_TRACE(screen);
+        const std::vector<eng::Node*> all = controls();
+        ASSERT_FALSE(all.empty());
+        ASSERT_EQ(focused(), all.front()) << "the first button of " << screen;
+        driver->screenshot(kShots + "/" + c().name + "-" + screen + ".png");
+        for (eng::Node* control : all) focusOn(control);
+        focusOn(all.front());
+    }
+    // The first key on a screen shows the focus on its first button and does nothing else.
+    void showFocus() {
+        key(c().down);
+        ASSERT_NE(focused(), nullptr);
+        ASSERT_EQ(focused(), controls().front());
+    }
+    eng::Node* panel() const { return driver->findByTag(KEY_BACK_PANEL_TAG); }
+
+    testsupport::TestPlatformHost host;
+    std::unique_ptr<TestDriver> driver;
+};
+
+TEST_P(MenuKeysTest, EveryScreenAndButtonIsWorkedByKeysAlone) {
+    // The menu: its first key shows the focus on Play.
+    ASSERT_EQ(focused(), nullptr) << "no focus until a key is used";
+    showFocus();
+    EXPECT_EQ(focusedName(), "playButton");
+    expectEveryButtonReachable("menu");
+
+    // The sound switch on the menu.
+    const bool sound = QxSoundEngine::getInstance()->isSoundEnable();
+    focusOnNamed("soundButton");
+    key(c().press);
+    EXPECT_NE(QxSoundEngine::getInstance()->isSoundEnable(), sound);
+    key(c().press);
+    EXPECT_EQ(QxSoundEngine::getInstance()->isSoundEnable(), sound);
+
+    // Help from the menu, and back by its own button.
+    focusOnNamed("helpButton");
+    key(c().press, 0.6);
+    ASSERT_NE(dynamic_cast<HelpLayer*>(panel()), nullptr);
+    EXPECT_EQ(focusedName(), "backButton") << "a screen opened by a key shows its focus at once";
+    expectEveryButtonReachable("help");
+    key(c().press, 0.6);
+    EXPECT_EQ(panel(), nullptr);
+
+    // The continue prompt, closed by the back key.
+    GameData::getInstance()->levelBoardData[0][0] = 1;
+    showFocus();
+    focusOnNamed("playButton");
+    key(c().press, 0.6);
+    ASSERT_NE(dynamic_cast<PlayConfirmLayer*>(panel()), nullptr);
+    expectEveryButtonReachable("continue-prompt");
+    key(c().back, 0.6);
+    EXPECT_EQ(panel(), nullptr) << c().name << " back closes it";
+    GameData::getInstance()->resetLevelData();
+
+    // The mode choice, then a game.
+    showFocus();
+    focusOnNamed("playButton");
+    key(c().press, 0.6);
+    ASSERT_NE(dynamic_cast<ChooseLevelLayer*>(panel()), nullptr);
+    expectEveryButtonReachable("mode-choice");
+    key(c().press, 0.1);  // the first mode: classic
+    driver->step(2);
+    ASSERT_NE(GameLayer::getInstance(), nullptr);
+    EXPECT_EQ(GameData::getInstance()->getGameMode(), GAME_MODE_CLASSIC);
+    driver->stepSeconds(0.6);
+
+    // The first game's help lies over the game screen.
+    ASSERT_NE(dynamic_cast<HelpLayer*>(panel()), nullptr);
+    showFocus();
+    expectEveryButtonReachable("game-help");
+    key(c().press, 0.6);
+    ASSERT_EQ(panel(), nullptr);
+    GameBoard* board = GameLayer::getInstance()->getGameBoard();
+    ASSERT_EQ(board->getGameState(), GAME_STATE_PLAYING);
+
+    // In the game the keys are the game's: they move the piece, not a focus.
+    const int column = board->getCurrentBlockGroup()->getXNum();
+    key(c().left);
+    EXPECT_EQ(board->getCurrentBlockGroup()->getXNum(), column - 1);
+    EXPECT_EQ(focused(), nullptr);
+
+    // The pause panel and its settings.
+    key(c().pause, 0.6);
+    ASSERT_NE(dynamic_cast<PauseLayer*>(panel()), nullptr);
+    showFocus();
+    EXPECT_EQ(focusedName(), "continueButton");
+    expectEveryButtonReachable("pause");
+    focusOnNamed("settingsButton");
+    key(c().press, 1.0);
+    showFocus();  // the settings turned in after the press: the next key finds them
+    EXPECT_EQ(focusedName(), "closeButton") << "the settings' first button";
+    expectEveryButtonReachable("settings");
+    const bool gestures = GameData::getInstance()->getIsUseGuesture();
+    focusOnNamed("gestureSwitch");
+    key(c().press);
+    EXPECT_NE(GameData::getInstance()->getIsUseGuesture(), gestures) << "a switch flips";
+    key(c().press);
+    EXPECT_EQ(GameData::getInstance()->getIsUseGuesture(), gestures);
+    focusOnNamed("closeButton");
+    key(c().press, 0.6);
+    EXPECT_EQ(panel(), nullptr);
+    EXPECT_EQ(board->getGameState(), GAME_STATE_PLAYING) << "the game goes on";
+
+    // Pause again and resume by B or Escape.
+    key(c().pause, 0.6);
+    ASSERT_NE(panel(), nullptr);
+    key(c().back, 0.6);
+    EXPECT_EQ(panel(), nullptr);
+    EXPECT_EQ(board->getGameState(), GAME_STATE_PLAYING);
+
+    // The game-over panel, and home from it.
+    board->setGameState(GAME_STATE_OVER);
+    driver->step();
+    driver->stepSeconds(0.6);
+    ASSERT_NE(dynamic_cast<GameOverLayer*>(panel()), nullptr);
+    showFocus();
+    expectEveryButtonReachable("game-over");
+    focusOnNamed("homeButton");
+    key(c().press, 0.2);
+    driver->step(2);
+    EXPECT_EQ(GameLayer::getInstance(), nullptr) << "back on the menu";
+    EXPECT_NE(driver->findByName("playButton"), nullptr);
+}
+
+TEST_P(MenuKeysTest, ATouchOrAMoveOfTheMouseHidesTheFocus) {
+    showFocus();
+    driver->tap({5, 5});  // on nothing
+    EXPECT_EQ(focused(), nullptr);
+    showFocus();
+    key(c().right);
+    eng::Node* before = focused();
+    ASSERT_NE(before, nullptr);
+    eng::backend::InputEvent hover;
+    hover.type = eng::backend::InputEvent::Type::POINTER_MOVED;
+    hover.point = {100, 100};
+    eng::Application::getInstance()->handleInputEvent(hover);
+    EXPECT_EQ(focused(), nullptr);
+    key(c().down);
+    EXPECT_EQ(focused(), controls().front()) << "the next key starts again at the first";
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryWayOfPlaying, MenuKeysTest,
+                         ::testing::Values(kKeyboard, kPad, kStick),
+                         [](const ::testing::TestParamInfo<Controls>& info) {
+                             return std::string(info.param.name);
+                         });
+
+}  // namespace
