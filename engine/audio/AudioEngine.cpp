@@ -2,6 +2,8 @@
 
 #include <iterator>
 #include <map>
+#include <set>
+#include <string>
 
 #include "backend/Backend.h"
 #include "io/FileUtils.h"
@@ -24,6 +26,8 @@ struct EngineState {
     backend::AudioDevice* device = nullptr;
     std::map<int, Playback> playbacks;  // by engine id
     int nextId = 0;
+    // The files already warned about: each says so once a run.
+    std::set<std::string> reported;
     bool logEnabled = false;
     std::vector<PlayRecord> log;
 };
@@ -63,13 +67,19 @@ void forgetEnded(backend::AudioDevice& audio, int newHandle) {
 int startPlayback(const std::string& path, bool loop, float volume) {
     std::string fullPath = FileUtils::getInstance()->fullPathForFilename(path);
     if (fullPath.empty()) {
-        platformLog(LogLevel::WARN, TAG, "no sound file %s", path.c_str());
+        if (state().reported.insert(path).second)
+            platformLog(LogLevel::WARN, TAG, "no sound file %s", path.c_str());
         return INVALID_AUDIO_ID;
     }
     backend::AudioDevice& audio = device();
     int handle = audio.play(fullPath, loop, clampVolume(volume));
     if (handle < 0) {
-        platformLog(LogLevel::WARN, TAG, "cannot play %s", fullPath.c_str());
+        // Once a file: a broken sound would otherwise say so at every play.
+        if (state().reported.insert(fullPath).second)
+            platformLog(LogLevel::WARN, TAG,
+                        "cannot play %s (missing, broken or too large); "
+                        "the game goes on without it",
+                        fullPath.c_str());
         return INVALID_AUDIO_ID;
     }
     forgetEnded(audio, handle);

@@ -114,7 +114,21 @@ public:
     virtual ~ImageCodec() = default;
     // Empty image when the file is missing or cannot be decoded.
     virtual Image load(const std::string& path) = 0;
+    // The same, and when the image is empty, problem says why (for the one line that
+    // reports it).
+    virtual Image loadExplained(const std::string& path, std::string& problem) {
+        Image image = load(path);
+        if (image.empty()) problem = "cannot decode " + path;
+        return image;
+    }
     virtual bool savePng(const Image& image, const std::string& path) = 0;
+    // The PNG file's bytes, for a caller that writes them itself; false when this codec
+    // cannot encode (then savePng is the only way) or the image is empty.
+    virtual bool encodePng(const Image& image, std::string& png) {
+        (void)image;
+        (void)png;
+        return false;
+    }
 };
 
 struct FontMetrics {

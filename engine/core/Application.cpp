@@ -7,6 +7,7 @@
 #include "core/Director.h"
 #include "core/EventDispatcher.h"
 #include "core/Scheduler.h"
+#include "io/AtomicFile.h"
 
 namespace eng {
 
@@ -148,7 +149,7 @@ int Application::run(const RunOptions& options) {
     if (!options.screenshotPath.empty()) {
         std::string error;
         if (!writeScreenshot(options.screenshotPath, error)) {
-            std::fprintf(stderr, "screenshot failed: %s\n", error.c_str());
+            std::fprintf(stderr, "cubetumble: screenshot failed: %s\n", error.c_str());
             status = 1;
         }
     }
@@ -207,7 +208,10 @@ bool Application::writeScreenshot(const std::string& path, std::string& error) {
         error = "nothing was drawn to read back";
         return false;
     }
-    if (!backend::Backend::get().images().savePng(pixels, path)) {
+    backend::ImageCodec& images = backend::Backend::get().images();
+    std::string png;
+    if (images.encodePng(pixels, png)) return AtomicFile::replace(path, png, error);
+    if (!images.savePng(pixels, path)) {
         error = "could not write " + path;
         return false;
     }

@@ -7,6 +7,7 @@
 #include <iterator>
 #include <system_error>
 
+#include "io/CheckedFile.h"
 #include "io/PlistReader.h"
 
 namespace fs = std::filesystem;
@@ -28,11 +29,11 @@ template <typename Container>
 Container readWholeFile(const std::string& fullPath) {
     Container bytes;
     if (fullPath.empty()) return bytes;
-    std::ifstream in(fullPath, std::ios::binary);
-    if (!in) return bytes;
-    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    // A read that fails half-way must not pass for the whole file.
-    if (in.bad()) bytes.clear();
+    std::string read;
+    std::string reason;
+    if (CheckedFile::read(fullPath, FileLimits::kResource, read, reason) != CheckedRead::OK)
+        return bytes;
+    bytes.assign(read.begin(), read.end());
     return bytes;
 }
 }  // namespace

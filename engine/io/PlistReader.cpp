@@ -1,5 +1,7 @@
 #include "io/PlistReader.h"
 
+#include "io/CheckedFile.h"
+
 #include <cerrno>
 #include <charconv>
 #include <cmath>
@@ -148,17 +150,15 @@ ValueMap PlistReader::parseValueMap(std::string_view xml, const std::string& sou
 }
 
 ValueMap PlistReader::readValueMap(const std::string& fullPath) {
-    std::ifstream in(fullPath, std::ios::binary);
-    if (!in) {
-        std::cerr << "plist: cannot open " << fullPath << ": " << std::strerror(errno) << "\n";
-        return {};
+    std::string bytes;
+    std::string reason;
+    switch (CheckedFile::read(fullPath, FileLimits::kPlist, bytes, reason)) {
+        case CheckedRead::OK: return parseValueMap(bytes, fullPath);
+        case CheckedRead::MISSING: reason = std::strerror(ENOENT); break;
+        case CheckedRead::REFUSED: break;
     }
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) {
-        std::cerr << "plist: cannot read " << fullPath << "\n";
-        return {};
-    }
-    return parseValueMap(bytes, fullPath);
+    std::cerr << "plist: cannot read " << fullPath << ": " << reason << "\n";
+    return {};
 }
 
 }  // namespace eng

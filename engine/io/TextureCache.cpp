@@ -47,9 +47,10 @@ Texture2D* TextureCache::addImage(const std::string& name) {
         pathOf_[name] = fullPath;
         return loaded->second;
     }
-    backend::Image image = backend::Backend::get().images().load(fullPath);
+    std::string problem;
+    backend::Image image = backend::Backend::get().images().loadExplained(fullPath, problem);
     if (image.empty()) {
-        reportOnce(name, "cannot decode " + fullPath);
+        reportOnce(name, problem.empty() ? "cannot decode " + fullPath : problem);
         return nullptr;
     }
     Texture2D* texture = Texture2D::create(image);

@@ -11,6 +11,7 @@
 #include <iostream>
 
 #include "io/AtomicFile.h"
+#include "io/CheckedFile.h"
 #include "io/FileOps.h"
 #include "io/FileUtils.h"
 
@@ -36,22 +37,14 @@ bool pathExists(const std::string& path) {
 enum class ReadResult { OK, MISSING, FAILED };
 
 ReadResult readFile(const std::string& path, std::string& bytes, std::string& reason) {
-    FileOps& ops = FileOps::current();
-    // O_NONBLOCK: a pipe planted at the path must not hang the start; files ignore it.
-    int fd = ops.openRetrying(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) {
-        // No file there at all, not even a folder on the way to it.
-        if (errno == ENOENT || errno == ENOTDIR) return ReadResult::MISSING;
-        reason = std::strerror(errno);
-        return ReadResult::FAILED;
+    // A store larger than any the game writes (a huge value planted in it) is refused
+    // unread, like a damaged one, instead of being carried through every save.
+    switch (CheckedFile::read(path, FileLimits::kStore, bytes, reason, &FileOps::current())) {
+        case CheckedRead::OK: return ReadResult::OK;
+        case CheckedRead::MISSING: return ReadResult::MISSING;
+        case CheckedRead::REFUSED: break;
     }
-    struct stat info;
-    bool regular = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
-    bool complete = regular && ops.readAll(fd, bytes);
-    if (regular && !complete) reason = std::strerror(errno);
-    ops.closeChecked(fd);  // read only: a failed close loses nothing
-    if (!regular) reason = "not a regular file";
-    return complete ? ReadResult::OK : ReadResult::FAILED;
+    return ReadResult::FAILED;
 }
 
 // "<path>.broken-YYYYMMDD-HHMMSS", with "-N" added when that name is taken.
@@ -105,6 +98,7 @@ UserDefault::UserDefault(std::string path) : path_(std::move(path)) { load(); }
 
 void UserDefault::load() {
     if (path_.empty()) return;
+    AtomicFile::removeStaleTemporaries(path_);
     std::string bytes;
     std::string reason;
     switch (readFile(path_, bytes, reason)) {

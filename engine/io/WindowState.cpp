@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "io/AtomicFile.h"
+#include "io/CheckedFile.h"
 #include "io/FileUtils.h"
 
 namespace eng {
@@ -16,11 +17,11 @@ namespace {
 constexpr char kHeader[] = "cubetumble-window 1";
 // Far beyond any desktop; anything outside is not a window of ours.
 constexpr long kLimit = 100000;
-// More than any well-formed file: a stray large file is refused unread.
-constexpr std::streamsize kMaxBytes = 1024;
 // Milliseconds of a key repeat's delay or interval: a minute is already no repeat.
 constexpr long kLongestRepeatMs = 60000;
 constexpr char kRepeatKey[] = "key-repeat";
+// The smallest side the command line takes (--size): a window below it cannot be used.
+constexpr long kMinSide = 16;
 
 bool readNumber(std::istringstream& line, const char* key, long low, long& value,
                 std::string& error) {
@@ -79,8 +80,8 @@ bool decodeWindowState(const std::string& text, WindowState& state, std::string&
     };
     Field fields[] = {{"x", -kLimit, 0},
                       {"y", -kLimit, 0},
-                      {"width", 1, 0},
-                      {"height", 1, 0},
+                      {"width", kMinSide, 0},
+                      {"height", kMinSide, 0},
                       {"fullscreen", 0, 0}};
     for (Field& field : fields) {
         if (!std::getline(in, line)) {
@@ -105,20 +106,12 @@ bool decodeWindowState(const std::string& text, WindowState& state, std::string&
 
 WindowStateRead readWindowState(const std::string& path, WindowState& state, std::string& error,
                                 KeyRepeat* repeat) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
-        if (errno == ENOENT) return WindowStateRead::MISSING;
-        error = std::strerror(errno);
-        return WindowStateRead::BROKEN;
+    std::string text;
+    switch (CheckedFile::read(path, FileLimits::kWindowState, text, error)) {
+        case CheckedRead::OK: break;
+        case CheckedRead::MISSING: return WindowStateRead::MISSING;
+        case CheckedRead::REFUSED: return WindowStateRead::BROKEN;
     }
-    std::string text(static_cast<std::size_t>(kMaxBytes) + 1, '\0');
-    file.read(text.data(), kMaxBytes + 1);
-    std::streamsize got = file.gcount();
-    if (got > kMaxBytes) {
-        error = "it is larger than a window state";
-        return WindowStateRead::BROKEN;
-    }
-    text.resize(static_cast<std::size_t>(got));
     return decodeWindowState(text, state, error, repeat) ? WindowStateRead::OK
                                                          : WindowStateRead::BROKEN;
 }
@@ -127,7 +120,7 @@ bool writeWindowState(const std::string& path, const WindowState& state, std::st
                       const KeyRepeat& repeat) {
     // A first run that quits before anything is stored has no data folder yet.
     std::string folder = FileUtils::directoryOf(path);
-    if (!folder.empty() && !FileUtils::createDirectories(folder, &error)) return false;
+    if (!folder.empty() && !AtomicFile::makeFolders(folder, error)) return false;
     return AtomicFile::replace(path, encodeWindowState(state, repeat), error);
 }
 

@@ -7,6 +7,8 @@
 #include <system_error>
 
 #include "data/GameData.h"
+#include "io/AtomicFile.h"
+#include "io/CheckedFile.h"
 
 namespace {
 using Type = eng::backend::InputEvent::Type;
@@ -123,14 +125,16 @@ std::string Recorder::format(const Script& script) {
 }
 
 bool Recorder::load(const std::string& path, Script& script, std::string& error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = "cannot read " + path;
-        return false;
+    std::string text;
+    std::string reason;
+    switch (eng::CheckedFile::read(path, eng::FileLimits::kReplay, text, reason)) {
+        case eng::CheckedRead::OK: break;
+        case eng::CheckedRead::MISSING:
+            error = "cannot read " + path + ": no such file";
+            return false;
+        case eng::CheckedRead::REFUSED: error = "cannot read " + path + ": " + reason; return false;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (!parse(text.str(), script, error)) {
+    if (!parse(text, script, error)) {
         error = path + ": " + error;
         return false;
     }
@@ -138,26 +142,7 @@ bool Recorder::load(const std::string& path, Script& script, std::string& error)
 }
 
 bool Recorder::save(const std::string& path, const Script& script, std::string& error) {
-    const std::string temporary = path + ".tmp";
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        out << format(script);
-        out.flush();
-        if (!out) {
-            error = "cannot write " + temporary;
-            std::error_code ignored;
-            std::filesystem::remove(temporary, ignored);
-            return false;
-        }
-    }
-    std::error_code ec;
-    std::filesystem::rename(temporary, path, ec);
-    if (ec) {
-        error = "cannot rename " + temporary + " to " + path + ": " + ec.message();
-        std::filesystem::remove(temporary, ec);
-        return false;
-    }
-    return true;
+    return eng::AtomicFile::replace(path, format(script), error);
 }
 
 void Recorder::setReplay(Script script) {

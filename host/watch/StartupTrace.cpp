@@ -103,8 +103,15 @@ public:
         Timed timed(trace_, Phase::IMAGE_DECODE);
         return inner_.load(path);
     }
+    eng::backend::Image loadExplained(const std::string& path, std::string& problem) override {
+        Timed timed(trace_, Phase::IMAGE_DECODE);
+        return inner_.loadExplained(path, problem);
+    }
     bool savePng(const eng::backend::Image& image, const std::string& path) override {
         return inner_.savePng(image, path);
+    }
+    bool encodePng(const eng::backend::Image& image, std::string& png) override {
+        return inner_.encodePng(image, png);
     }
 
 private:

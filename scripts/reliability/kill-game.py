@@ -273,7 +273,7 @@ def main():
             if sanitizer:
                 figures["sanitizer"] += 1
                 problems.append(f"{where}: sanitizer report:\n{errors.read_text()[-2000:]}")
-            if (data / (STORE + ".tmp")).exists():
+            if any(data.glob(STORE + ".tmp-*")):
                 figures["midflush"] += 1
             broken = sorted(p.name for p in data.glob(STORE + ".broken-*")) if data.exists() \
                 else []

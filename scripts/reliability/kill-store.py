@@ -27,6 +27,7 @@ Exits 1 when a check fails, 2 on bad usage or a missing build.
 """
 
 import argparse
+import glob
 import os
 import random
 import shutil
@@ -91,11 +92,14 @@ class Writer:
 
     def temp_stamp(self):
         """What the store's .tmp looks like now, to tell whether a run wrote it."""
-        try:
-            info = os.stat(self.store + ".tmp")
-            return (info.st_ino, info.st_mtime_ns, info.st_size)
-        except FileNotFoundError:
-            return None
+        stamps = []
+        for temp in glob.glob(glob.escape(self.store) + ".tmp-*"):
+            try:
+                info = os.stat(temp)
+            except FileNotFoundError:
+                continue
+            stamps.append((info.st_ino, info.st_mtime_ns, info.st_size))
+        return max(stamps, key=lambda stamp: stamp[1]) if stamps else None
 
 
 def done_states(output):

@@ -2,7 +2,7 @@
 # Runs the store writer (tests/reliability/store_kill_writer: a first run, then saves of whole
 # game states through GameData) under strace and checks that every save of the store makes
 # its system calls in the order that survives a crash or a power cut:
-#   write(s) to cubetumble.store.tmp, fsync of it, rename of it onto cubetumble.store,
+#   write(s) to cubetumble.store.tmp-<pid>-<n>, fsync of it, rename of it onto cubetumble.store,
 #   fsync of the store's folder
 # each call succeeding, the fsync after the last write, no write to the store file itself.
 # Prints the calls of the last save, then the figures.
@@ -57,19 +57,22 @@ import sys
 
 trace, folder = sys.argv[1], sys.argv[2]
 store = folder + "/cubetumble.store"
-temp = store + ".tmp"
+# Each save writes a temporary of a name of its own: "<store>.tmp-<pid>-<n>".
+temp = re.escape(store) + r"\.tmp-\d+-\d+"
+quoted_temp = re.compile('"' + temp + '"')
+named_temp = re.compile("<" + temp + ">$")
 call = re.compile(r"^\d+\s+(\w+)\((.*)\)\s+=\s+(-?\d+)")
 
 def step(name, args):
     """The step of a save this call is, or None."""
     first = args.split(",")[0]
-    if name == "openat" and f'"{temp}"' in args:
+    if name == "openat" and quoted_temp.search(args):
         return "create"
-    if name in ("write", "fsync", "fdatasync", "close") and first.endswith(f"<{temp}>"):
+    if name in ("write", "fsync", "fdatasync", "close") and named_temp.search(first):
         return {"write": "write", "close": "close"}.get(name, "sync")
     if name in ("write", "fdatasync") and first.endswith(f"<{store}>"):
         return "write to the store itself"
-    if name.startswith("rename") and f'"{temp}"' in args and f'"{store}"' in args:
+    if name.startswith("rename") and quoted_temp.search(args) and f'"{store}"' in args:
         return "rename"
     if name == "fsync" and first.endswith(f"<{folder}>"):
         return "sync folder"

@@ -3,7 +3,9 @@
 // of the margins (the backdrop, never the scene) and the window's remembered state.
 
 #include <gtest/gtest.h>
+
 #include <stdlib.h>
+#include <sys/stat.h>
 
 #include <SDL.h>
 
@@ -243,7 +245,7 @@ TEST(WindowStateTest, WhatIsWrittenIsReadBack) {
         ASSERT_EQ(eng::readWindowState(path, read, error), eng::WindowStateRead::OK) << error;
         EXPECT_EQ(read, state);
     }
-    EXPECT_FALSE(fs::exists(path + ".tmp"));
+    EXPECT_FALSE(testsupport::temporaryLeftBeside(path));
     // The key repeat is kept beside the window; a file from before it was kept reads
     // the default.
     const WindowState window{0, 0, 518, 921, false};
@@ -271,9 +273,13 @@ TEST(WindowStateTest, ABrokenFileIsRefusedWithAReason) {
         "cubetumble-window 1\ny 1\nx 1\nwidth 3\nheight 4\nfullscreen 0\n",
         "cubetumble-window 1\nx 1 2\ny 1\nwidth 3\nheight 4\nfullscreen 0\n",
         "cubetumble-window 1\nx 1\ny 1\nwidth 99999999999\nheight 4\nfullscreen 0\n",
+        // Below the 16 pixels the command line takes for a side.
+        "cubetumble-window 1\nx 1\ny 1\nwidth 15\nheight 400\nfullscreen 0\n",
+        "cubetumble-window 1\nx 1\ny 1\nwidth 300\nheight 1\nfullscreen 0\n",
         good + std::string(5000, ' '),
     };
-    const std::string noRepeat = "cubetumble-window 1\nx 1\ny 1\nwidth 3\nheight 4\nfullscreen 0\n";
+    const std::string noRepeat =
+        "cubetumble-window 1\nx 1\ny 1\nwidth 300\nheight 400\nfullscreen 0\n";
     for (const char* repeat : {"key-repeat 0 50", "key-repeat 170", "key-repeat 170 50 9",
                                "key-repeat 170 99999999", "key-repeat -5 50", "repeat 170 50"}) {
         cases.push_back(noRepeat + repeat + "\n");
@@ -294,6 +300,11 @@ TEST(WindowStateTest, ABrokenFileIsRefusedWithAReason) {
     WindowState state;
     std::string error;
     EXPECT_EQ(eng::readWindowState(path, state, error), eng::WindowStateRead::BROKEN);
+    // A pipe in its place is refused at once: opening it to read would wait for a writer.
+    fs::remove(path);
+    ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+    EXPECT_EQ(eng::readWindowState(path, state, error), eng::WindowStateRead::BROKEN);
+    EXPECT_NE(error.find("not a regular file"), std::string::npos) << error;
 }
 
 TEST(WindowStateTest, AWindowThatWouldNotFitComesBackInsideTheDisplay) {

@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "TestDriver.h"
 #include "io/FileOps.h"
 #include "io/StoreFormat.h"
 #include "io/UserDefault.h"
@@ -165,7 +166,7 @@ protected:
         if (!eng::StoreFormat::decode(readFile(path_), entries, reason)) return std::nullopt;
         return entries;
     }
-    bool tempLeft() const { return fs::exists(path_.string() + ".tmp"); }
+    bool tempLeft() const { return testsupport::temporaryLeftBeside(path_.string()); }
     // Files in the folder, the store itself or a copy kept aside, that hold bytes.
     int copiesOf(const std::string& bytes) const {
         int copies = 0;

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "TestDriver.h"
 #include "io/StoreFormat.h"
 #include "io/UserDefault.h"
 
@@ -184,7 +185,7 @@ TEST_F(UserDefaultTest, TheFileIsPlainTextWithACheckedEndLine) {
     store()->setStringForKey("name", "A\tB");
     ASSERT_TRUE(store()->flush());
     EXPECT_EQ(readFile(path_), sealed("i best 1200\ns name A\\tB\nb sound 1\n", 3));
-    EXPECT_FALSE(fs::exists(path_.string() + ".tmp"));
+    EXPECT_FALSE(testsupport::temporaryLeftBeside(path_.string()));
 
     // Another tool may write the same form, in any order.
     writeFile(path_, sealed("f volume 0.5\ni best 7\n", 2));
@@ -203,9 +204,17 @@ struct FlushFailure {
 void PrintTo(const FlushFailure& failure, std::ostream* out) { *out << failure.name; }
 
 const FlushFailure kFlushFailures[] = {
-    {"temp file cannot be created",
-     [](const fs::path& store) { fs::create_directories(store.string() + ".tmp/occupied"); },
-     [](const fs::path& store) { fs::remove_all(store.string() + ".tmp"); }},
+    // Planted where the store is: written through, it would send the game's bytes to
+    // whatever it points at.
+    {"a link stands where the store was",
+     [](const fs::path& store) {
+         fs::rename(store, store.string() + ".target");
+         fs::create_symlink(store.filename().string() + ".target", store);
+     },
+     [](const fs::path& store) {
+         fs::remove(store);
+         fs::rename(store.string() + ".target", store);
+     }},
     {"disk full while writing",
      [](const fs::path&) {
          // Tests run as root, so a full disk is played by a file size limit. The store
@@ -248,7 +257,7 @@ TEST_P(UserDefaultFlushFailure, KeepsTheOldFileSaysSoOnceAndRetriesLater) {
     EXPECT_TRUE(store()->isDirty());
     if (fs::is_directory(path_.parent_path())) {
         EXPECT_EQ(readFile(path_), oldBytes) << "the old store must be untouched";
-        EXPECT_FALSE(fs::is_regular_file(path_.string() + ".tmp")) << "temp file left behind";
+        EXPECT_FALSE(testsupport::temporaryLeftBeside(path_.string())) << "temp file left behind";
     }
 
     EXPECT_TRUE(store()->flush());

@@ -44,6 +44,17 @@ void removeTree(const std::string& path) {
     if (!path.empty()) std::filesystem::remove_all(path, ec);
 }
 
+bool temporaryLeftBeside(const std::string& path) {
+    namespace fs = std::filesystem;
+    const fs::path file(path);
+    const std::string prefix = file.filename().string() + ".tmp";
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(file.parent_path(), ec)) {
+        if (entry.path().filename().string().rfind(prefix, 0) == 0) return true;
+    }
+    return false;
+}
+
 TestDriver::TestDriver(AppFactory makeApp) : TestDriver(std::move(makeApp), Options()) {}
 
 TestDriver::TestDriver(AppFactory makeApp, Options options) {

@@ -133,5 +133,7 @@ private:
 // A fresh empty folder under the test temp dir.
 std::string makeTempDir(const std::string& prefix);
 void removeTree(const std::string& path);
+// Whether a temporary file of a save of path ("<path>.tmp-...") is left beside it.
+bool temporaryLeftBeside(const std::string& path);
 
 }  // namespace testsupport

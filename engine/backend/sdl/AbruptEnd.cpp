@@ -32,7 +32,8 @@ using IoErrorHandler = int (*)(void*);
 using SetIoErrorHandler = IoErrorHandler (*)(IoErrorHandler);
 
 int onDisplayLost(void*) {
-    std::fputs("cubetumble: the display went away; what was in play is saved, and the run ends\n", stderr);
+    std::fputs("cubetumble: the display went away; what was in play is saved, and the run ends\n",
+               stderr);
     std::fflush(stderr);
     sayLastWords();
     ::_exit(AbruptEnd::kDisplayLostStatus);

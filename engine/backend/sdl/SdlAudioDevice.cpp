@@ -8,6 +8,7 @@
 #include <system_error>
 
 #include "backend/sdl/AlsaErrors.h"
+#include "io/CheckedFile.h"
 
 namespace eng::backend {
 
@@ -26,9 +27,11 @@ void reportSilence(const char* reason) {
     std::fprintf(stderr, "audio is off: %s\n", reason);
 }
 
+// A regular file of a sound's size at most: a sound is decoded whole into memory, so
+// an oversized one (or a pipe) is never handed to the decoder.
 bool isReadableFile(const std::string& path) {
-    std::error_code ec;
-    return std::filesystem::is_regular_file(path, ec);
+    std::string reason;
+    return CheckedFile::check(path, FileLimits::kSound, reason) == CheckedRead::OK;
 }
 
 }  // namespace
@@ -90,6 +93,7 @@ void SdlAudioDevice::shutdown() {
 Mix_Chunk* SdlAudioDevice::chunkFor(const std::string& path) {
     auto cached = chunks_.find(path);
     if (cached != chunks_.end()) return cached->second;
+    if (!isReadableFile(path)) return nullptr;
     Mix_Chunk* chunk = Mix_LoadWAV(path.c_str());
     if (chunk) chunks_[path] = chunk;  // failures are not cached: the file may appear later
     return chunk;
