@@ -14,14 +14,7 @@ fi
 scripts/web/install-deps.sh --with-browser
 
 tests=tests/e2e/web
-# Installed again whenever the lock file changed since the last install (a stamp beside
-# the packages), so a checkout that gained a package gets it.
-stamp=$tests/node_modules/.installed-from-lock
-if ! cmp -s "$tests/package-lock.json" "$stamp"; then
-    # The lock file pins the versions; only the npm registry is asked.
-    (cd "$tests" && npm ci --no-audit --no-fund --loglevel=error)
-    cp "$tests/package-lock.json" "$stamp"
-fi
+scripts/web/npm-install.sh
 # A clean folder, so no screenshot of an earlier run is taken for this one's.
 rm -rf build/web/e2e
 node "$tests/page-test.mjs" --page build/web/page --out build/web/e2e

@@ -1,0 +1,142 @@
+// The page's start-up on a phone's terms, in Debian's Chromium: a first visit with
+// the CPU slowed four times and the network of Lighthouse's "Fast 3G" (562 ms round
+// trip, 180 KB/s down), until the menu's first frame; the bytes on the wire by then;
+// and Lighthouse's mobile scores (medians of its runs) on the page's own server
+// (gzip) and on Python's plain static server (no compression). A benchmark: it
+// prints figures and the targets beside them, and fails nothing.
+//
+// Usage: node startup-bench.mjs [--page DIR] [--runs N] [--lighthouse-runs N] [--json FILE]
+
+import { spawn, execFileSync } from 'node:child_process';
+import fs from 'node:fs';
+import path from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { chromium } from 'playwright-core';
+import * as lighthouse from './lighthouse.mjs';
+
+const here = path.dirname(fileURLToPath(import.meta.url));
+const root = path.resolve(here, '../../..');
+const FAST_3G = { latency: 562.5, downloadThroughput: 180 * 1024, uploadThroughput: 84 * 1024 };
+const PHONE = { viewport: { width: 390, height: 844 }, deviceScaleFactor: 2, isMobile: true,
+                hasTouch: true, locale: 'en-US' };
+const TARGETS = { firstFrameMs: 3500, bytesBeforeMenu: 270 * 1000, performance: 97,
+                  accessibility: 100, 'best-practices': 100, seo: 100 };
+
+function parseArguments(args) {
+  const parsed = { page: path.join(root, 'build/web/page'), runs: 5, lighthouseRuns: 3, json: '' };
+  for (let i = 0; i < args.length; i += 2) {
+    const [name, value] = [args[i], args[i + 1]];
+    if (name === '--page') parsed.page = path.resolve(value);
+    else if (name === '--runs') parsed.runs = Math.max(1, Number(value));
+    else if (name === '--lighthouse-runs') parsed.lighthouseRuns = Math.max(0, Number(value));
+    else if (name === '--json') parsed.json = path.resolve(value);
+    else throw new Error(`startup-bench: unknown argument ${name}`);
+  }
+  return parsed;
+}
+
+function median(values) {
+  const sorted = [...values].sort((a, b) => a - b);
+  return sorted[Math.floor(sorted.length / 2)];
+}
+
+// A server on a free port: the page's own, or `python3 -m http.server` in the page folder.
+function startServer(kind, page) {
+  const command = kind === 'serve.py'
+    ? ['python3', [path.join(root, 'scripts/web/serve.py'), '--port', '0', '--quiet', page], {}]
+    : ['python3', ['-u', '-m', 'http.server', '0', '--bind', '127.0.0.1'], { cwd: page }];
+  const server = spawn(command[0], command[1], { ...command[2], stdio: ['ignore', 'pipe', 'ignore'] });
+  return new Promise((resolve, reject) => {
+    let text = '';
+    server.stdout.on('data', (chunk) => {
+      text += chunk;
+      const own = text.match(/serving (http:\/\/\S+)/);
+      const plain = text.match(/Serving HTTP on \S+ port (\d+)/);
+      if (own) resolve({ server, url: own[1] });
+      else if (plain) resolve({ server, url: `http://127.0.0.1:${plain[1]}/` });
+    });
+    server.on('exit', (code) => reject(new Error(`startup-bench: the ${kind} server stopped (${code})`)));
+  });
+}
+
+// One first visit under the slow phone: ms to the menu's first frame and the bytes
+// on the wire until then.
+async function slowFirstVisit(browser, url) {
+  const context = await browser.newContext(PHONE);
+  try {
+    const page = await context.newPage();
+    const cdp = await context.newCDPSession(page);
+    await cdp.send('Network.enable');
+    await cdp.send('Network.setCacheDisabled', { cacheDisabled: true });
+    await cdp.send('Network.emulateNetworkConditions', { offline: false, ...FAST_3G });
+    await cdp.send('Emulation.setCPUThrottlingRate', { rate: 4 });
+    const sizes = new Map();
+    cdp.on('Network.dataReceived', (event) => {
+      sizes.set(event.requestId, (sizes.get(event.requestId) || 0) + event.encodedDataLength);
+    });
+    cdp.on('Network.loadingFinished', (event) => sizes.set(event.requestId, event.encodedDataLength));
+    await page.goto(url);
+    await page.waitForFunction(() => window.cubetumble && window.cubetumble.firstFrameAt, null,
+                               { timeout: 120000, polling: 50 });
+    let bytes = 0;
+    for (const size of sizes.values()) bytes += size;
+    const firstFrameMs = await page.evaluate(() => window.cubetumble.firstFrameAt);
+    return { firstFrameMs, bytes };
+  } finally {
+    await context.close();
+  }
+}
+
+function findChromium() {
+  return process.env.CHROMIUM || execFileSync('which', ['chromium'], { encoding: 'utf8' }).trim();
+}
+
+async function main() {
+  const options = parseArguments(process.argv.slice(2));
+  const result = { page: options.page };
+  const { server, url } = await startServer('serve.py', options.page);
+  try {
+    const browser = await chromium.launch({ executablePath: findChromium(),
+                                            args: ['--enable-unsafe-swiftshader'] });
+    const runs = [];
+    try {
+      for (let i = 0; i < options.runs; ++i) runs.push(await slowFirstVisit(browser, url));
+    } finally {
+      await browser.close();
+    }
+    result.slow = { firstFrameMs: median(runs.map((r) => r.firstFrameMs)),
+                    bytes: median(runs.map((r) => r.bytes)), runs };
+    console.log(`first visit, CPU x4 and Fast 3G, median of ${runs.length}: menu's first frame ` +
+                `${result.slow.firstFrameMs.toFixed(0)} ms (target <= ${TARGETS.firstFrameMs}), ` +
+                `${result.slow.bytes} bytes on the wire before it (target <= ${TARGETS.bytesBeforeMenu}); ` +
+                `runs ${runs.map((r) => `${r.firstFrameMs.toFixed(0)} ms/${r.bytes} B`).join(', ')}`);
+    if (options.lighthouseRuns > 0) {
+      result.lighthouse = {};
+      for (const kind of ['serve.py', 'http.server']) {
+        const served = kind === 'serve.py' ? { server: null, url } : await startServer(kind, options.page);
+        try {
+          const audit = await lighthouse.audit(served.url, { chromium: findChromium(),
+                                                              runs: options.lighthouseRuns });
+          result.lighthouse[kind] = audit;
+          const failing = [...new Set(audit.runs.flatMap((run) => run.failing))];
+          console.log(`lighthouse mobile on ${kind}, median of ${options.lighthouseRuns}: ` +
+                      lighthouse.CATEGORIES.map((name) => `${name} ${audit.scores[name]} ` +
+                                                `(target ${TARGETS[name]})`).join(', ') +
+                      `; ${JSON.stringify(audit.metrics)}; runs ` +
+                      audit.runs.map((run) => run.scores.performance).join('/') +
+                      (failing.length ? `; audits short: ${failing.join(', ')}` : ''));
+        } finally {
+          if (served.server) served.server.kill();
+        }
+      }
+    }
+  } finally {
+    server.kill();
+  }
+  if (options.json) fs.writeFileSync(options.json, JSON.stringify(result, null, 1));
+}
+
+main().catch((error) => {
+  console.error(`startup-bench: ${error.stack || error}`);
+  process.exit(1);
+});
