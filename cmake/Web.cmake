@@ -71,6 +71,5 @@ if(IS_DIRECTORY "${CUBETUMBLE_WEB_LATER}")
   add_custom_target(web_later ALL DEPENDS ${PAGE_DIR}/cubetumble-music.data)
 endif()
 
-# The page around the canvas, beside the compiled game.
-add_custom_command(TARGET cubetumble POST_BUILD
-  COMMAND ${CMAKE_COMMAND} -E copy ${PROJECT_SOURCE_DIR}/web/index.html ${PAGE_DIR}/index.html)
+# The page around the canvas (web/index.html) is written beside the compiled game by
+# scripts/web/write-page.py, which gives it the sizes of the game's files.

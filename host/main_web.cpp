@@ -18,6 +18,7 @@
 #include "core/Director.h"
 #include "page/PageHooks.h"
 #include "page/PageLifecycle.h"
+#include "page/PageOptions.h"
 #include "platform/Log.h"
 #include "player/AutoPlayer.h"
 #include "replay/InputSources.h"
@@ -126,15 +127,12 @@ const char* keep(std::string text) {
 
 int main(int argc, char** argv) {
     page = new Page;
-    std::string error;
-    switch (cubetumble::parseCommandLine(argc, argv, page->options, error)) {
-        case cubetumble::CommandLineResult::RUN: break;
-        case cubetumble::CommandLineResult::ERROR:
-            std::fprintf(stderr, "cubetumble: %s\n", error.c_str());
-            web_ended(2);
-            return 2;
-        default: web_ended(0); return 0;
-    }
+    // The page's options come from its address: one that does not read is left out
+    // (with a line in the console), never a reason not to start.
+    std::vector<std::string> ignored;
+    cubetumble::parsePageArguments(std::vector<std::string>(argv + 1, argv + argc), page->options,
+                                   ignored);
+    for (const std::string& line : ignored) std::fprintf(stderr, "%s\n", line.c_str());
     if (page->options.verbose) eng::setLogMinimumLevel(eng::LogLevel::DEBUG);
     if (page->options.dataDir.empty()) page->options.dataDir = kDataFolder;
     web_prepare(cubetumble::resolveDataDir(page->options).c_str(), kResources);

@@ -61,8 +61,11 @@ for folder in "$resources" "$later"; do
 done
 
 export NODE_PATH=/usr/share/nodejs  # Debian's emscripten finds Debian's acorn there
-# Built for size (-Os): the download is what a phone on a mobile network waits for.
+# Built for size (-Oz, linked as one unit): the download is what a phone on a mobile
+# network waits for.
 settings=(-DCMAKE_BUILD_TYPE=MinSizeRel -DCUBETUMBLE_WERROR=ON
+    "-DCMAKE_CXX_FLAGS_MINSIZEREL=-Oz -flto -DNDEBUG" "-DCMAKE_C_FLAGS_MINSIZEREL=-Oz -flto -DNDEBUG"
+    "-DCMAKE_EXE_LINKER_FLAGS=-Oz -flto"
     "-DCUBETUMBLE_WEB_RESOURCES=$PWD/$resources" "-DCUBETUMBLE_WEB_LATER=$PWD/$later"
     "-DCUBETUMBLE_PUGIXML_SOURCE=$PWD/build/web-deps/pugixml/src")
 stamp=$web/.configured-with
@@ -74,6 +77,8 @@ fi
 cmake --build "$web" -j "$(nproc)"
 
 page=$web/page
+# The page around the canvas, with the sizes of the files it fetches written in.
+python3 scripts/web/write-page.py web/index.html "$page"
 # The installed page's icons, drawn by the art generator, and its manifest.
 build/release/artgen --app-icons "$page"
 cp -p web/manifest.webmanifest "$page/"

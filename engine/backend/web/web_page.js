@@ -35,11 +35,14 @@ Module.web.page = (function () {
     });
   }
 
+  // A message on the loading screen (without its progress bar), or the screen gone.
   function status(text) {
     const element = document.getElementById('status');
-    if (!element) return;
-    element.textContent = text;
-    element.hidden = !text;
+    if (element) element.textContent = text;
+    const loading = document.getElementById('loading');
+    if (loading) loading.hidden = !text;
+    const progress = document.getElementById('progress');
+    if (progress) progress.hidden = true;
   }
 
   return {
