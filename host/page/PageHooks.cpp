@@ -10,6 +10,7 @@
 #include "board/GameBoard.h"
 #include "core/Director.h"
 #include "data/GameData.h"
+#include "platform/Device.h"
 #include "pieces/BaseBlockGroup.h"
 #include "scene/NodeSearch.h"
 #include "scene/Scene.h"
@@ -82,6 +83,9 @@ std::string describeGameState() {
     out << ",\"settings\":{\"gesture\":" << boolean(data->getIsUseGuesture())
         << ",\"shadow\":" << boolean(data->getIsUsePredict())
         << ",\"sound\":" << boolean(QxSoundEngine::getInstance()->isSoundEnable()) << '}';
+    // The language the game took from the device (the browser's); "" for one without
+    // texts of its own, which reads English.
+    out << ",\"language\":\"" << eng::Device::languageCode(eng::Device::getCurrentLanguage()) << '"';
     out << ",\"best\":[";
     for (int mode = 0; mode < GameData::MODE_COUNT; ++mode) {
         out << (mode ? "," : "") << data->bestRecords[mode];

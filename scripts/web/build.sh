@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Builds the browser page into build/web/page/: the resources are made by the
 # native build (its asset tools run here), slimmed for the page (the font cut to
-# the characters of the six text files, the pictures in WebP), packed into one file
-# beside the WebAssembly; the manifest, icons and service worker join them, and
+# the characters of each language, the pictures in WebP), packed into what the menu
+# needs (beside the WebAssembly) and what only a game needs; the manifest, icons and service worker join them, and
 # every file is also kept gzip-compressed for the server.
 # Usage: scripts/web/build.sh
 set -euo pipefail
@@ -33,14 +33,28 @@ mkdir -p "$resources.new"
         fi
         rm "$web/resources.new/$picture"
         cp "$cached" "$web/resources.new/${picture%.png}.webp"' _ "$native" "$web"
-mkdir -p "$resources.new/fonts"
+# The font, cut for each language to the characters of its text file and the English
+# one (which stands in for any text it lacks): the page fetches the one of its language
+# beside the game, and writes it where the game looks for its font.
 font=$native/fonts/font_jbt.ttc
-subset=$web/font_jbt.subset.ttf
-if [[ ! -f $subset || $subset -ot $font || -n $(find "$native" -maxdepth 1 -name 'qxgameinfo_*.plist' -newer "$subset") ]]; then
-    python3 scripts/web/subset-font.py "$font" "$subset" "$native"/qxgameinfo_*.plist
-fi
-# The game asks for the font by its file name; the browser reads the format from the bytes.
-cp -p "$subset" "$resources.new/fonts/font_jbt.ttc"
+mkdir -p "$web/fonts"
+for texts in "$native"/qxgameinfo_*.plist; do
+    language=${texts##*/qxgameinfo_}
+    language=${language%.plist}
+    subset=$web/fonts/font-$language.ttf
+    if [[ ! -f $subset || $subset -ot $font || $subset -ot $texts || $subset -ot $native/qxgameinfo_en.plist ]]; then
+        python3 scripts/web/subset-font.py "$font" "$subset" "$texts" "$native/qxgameinfo_en.plist" 2>/dev/null
+    fi
+done
+# Menu first: what only a game uses (its pictures, its help, its sounds) is left out of
+# the first download and follows in a package of its own once the menu shows.
+rest=$web/rest
+rm -rf "$rest.new"
+mkdir -p "$rest.new"
+mapfile -d '' -t game_only < <(cd "$resources.new" && find . -type f \( -path './imgs/pics/help.*' \
+    -o -path './imgs/pics/game.*' -o -path './imgs/bgs/game_*' -o -name 'block_break.plist' \
+    -o -path './sounds/effect_*' \) ! -name 'effect_button.*' -print0)
+(cd "$resources.new" && cp --parents -p -t "$OLDPWD/$rest.new" "${game_only[@]}" && rm "${game_only[@]}")
 # The music waits for the player's first touch (no page may play sound before it).
 later=$web/later
 rm -rf "$later.new"
@@ -51,7 +65,7 @@ for music in "$later.new"/sounds/*; do
     : >"$resources.new/sounds/$(basename "$music")"
 done
 # Each replaced only when something changed, so the page is not relinked for nothing.
-for folder in "$resources" "$later"; do
+for folder in "$resources" "$later" "$rest"; do
     if ! diff -rq "$folder.new" "$folder" >/dev/null 2>&1; then
         rm -rf "$folder"
         mv "$folder.new" "$folder"
@@ -77,14 +91,20 @@ fi
 cmake --build "$web" -j "$(nproc)"
 
 page=$web/page
-# The page around the canvas, with the sizes of the files it fetches written in.
+# What follows the menu, the fonts, and the page around the canvas with the sizes of
+# the files it fetches written in.
+python3 scripts/web/pack-files.py "$rest" "$page/cubetumble-rest.data"
+for subset in "$web"/fonts/font-*.ttf; do
+    cmp -s "$subset" "$page/${subset##*/}" || cp -p "$subset" "$page/"
+done
 python3 scripts/web/write-page.py web/index.html "$page"
 # The installed page's icons, drawn by the art generator, and its manifest.
 build/release/artgen --app-icons "$page"
 cp -p web/manifest.webmanifest "$page/"
 # The service worker names its cache after the contents of every file it keeps.
 python3 scripts/web/service-worker.py web/service-worker.js "$page"
-for file in "$page"/index.html "$page"/cubetumble.{js,wasm,data} "$page"/cubetumble-music.{js,data} \
+for file in "$page"/index.html "$page"/cubetumble{,-rest}.data "$page"/cubetumble.{js,wasm} "$page"/font-*.ttf \
+    "$page"/cubetumble-music.{js,data} \
     "$page"/manifest.webmanifest "$page"/service-worker.js; do
     [[ -f $file.gz && ! $file.gz -ot $file ]] || gzip -9 -k -f -n "$file"
 done

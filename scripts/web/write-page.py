@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """Writes the page's index.html beside the built game, with the sizes of the files
-it downloads before the menu written in (its progress bar counts them).
+it downloads written in (its progress bars count them).
 
 Usage: write-page.py SOURCE_INDEX_HTML PAGE_FOLDER
 The file is left alone when it would not change, so its compressed copy stays."""
@@ -10,7 +10,7 @@ import os
 import sys
 
 MARK = "{/* the build writes the files' sizes here */}"
-FILES = ["cubetumble.js", "cubetumble.wasm", "cubetumble.data"]
+FILES = ["cubetumble.js", "cubetumble.wasm", "cubetumble.data", "cubetumble-rest.data"]
 
 
 def main():
@@ -19,7 +19,8 @@ def main():
         text = f.read()
     if MARK not in text:
         sys.exit(f"write-page: {source} has no place for the sizes")
-    sizes = {name: os.path.getsize(os.path.join(page, name)) for name in FILES}
+    names = FILES + sorted(n for n in os.listdir(page) if n.startswith("font-") and n.endswith(".ttf"))
+    sizes = {name: os.path.getsize(os.path.join(page, name)) for name in names}
     text = text.replace(MARK, json.dumps(sizes, separators=(",", ":")))
     target = os.path.join(page, "index.html")
     try:

@@ -55,6 +55,10 @@ Module.web.images = (function () {
       }
       return Promise.all(files.map(decode));
     },
+    // Pictures written in later (what follows the menu), decoded the same way.
+    prepareFiles(paths) {
+      return Promise.all(paths.filter((path) => /\.(webp|png)$/i.test(path)).map(decode));
+    },
     size(path) {
       const bitmap = decoded.get(path);
       return bitmap ? { width: bitmap.width, height: bitmap.height } : null;

@@ -1,6 +1,6 @@
 // The page's side of start-up (host/main_web.cpp), and the hooks a page test reads:
 // window.cubetumble.state(), .node(name), .frameTimes(), .clearFrameTimes(), .audio(),
-// .ready, .firstFrameAt and .timings (ms since the page began loading).
+// .ready, .firstFrameAt, .timings (ms since the page began loading) and .restReady().
 var Module = typeof Module != 'undefined' ? Module : {};
 Module.web = Module.web || {};
 
@@ -20,6 +20,8 @@ Module.web.page = (function () {
     frameTimes: () => json(Module._cubetumble_web_frame_times()),
     clearFrameTimes: () => Module._cubetumble_web_clear_frame_times(),
     audio: () => Module.web.audio.report(),
+    // Whether what only a game needs is in place.
+    restReady: () => rest.ready,
   };
   window.cubetumble = hooks;
 
@@ -45,13 +47,117 @@ Module.web.page = (function () {
     if (progress) progress.hidden = true;
   }
 
+  // Menu first: what only a game needs (its pictures, help and sounds) comes in a
+  // package of its own once the menu shows. Until it is in place, decoded, the
+  // player's input waits (the loading screen's bar over the menu), so no game ever
+  // starts without its pictures; then the input held is given to the game in order.
+  const rest = { name: 'cubetumble-rest.data', ready: false, fetching: null, held: [],
+                 waiting: false, resources: '' };
+  const GATED = ['_cubetumble_web_finger', '_cubetumble_web_mouse', '_cubetumble_web_key',
+                 '_cubetumble_web_back'];
+  const passed = {};
+
+  // A press (a touch or button down, a key down, the back) makes the menu wait; a
+  // move or a release is kept only after a press that waits.
+  function presses(name, args) {
+    if (name === '_cubetumble_web_back') return true;
+    if (name === '_cubetumble_web_key') return args[1] === 1;
+    return args[0] === 0;
+  }
+
+  function holdInput() {
+    for (const name of GATED) {
+      passed[name] = Module[name];
+      Module[name] = (...args) => {
+        if (!presses(name, args) && rest.held.length === 0) return 0;
+        // A key's name is in memory freed after this call: kept as text.
+        if (name === '_cubetumble_web_key') args = [UTF8ToString(args[0]), args[1], args[2]];
+        rest.held.push([name, args]);
+        waitForRest();
+        return 1;
+      };
+    }
+  }
+
+  function releaseInput() {
+    for (const name of GATED) Module[name] = passed[name];
+    // (No destructuring in for-of: the build's minifier loses it.)
+    for (const entry of rest.held.splice(0)) {
+      const name = entry[0], args = entry[1];
+      if (name !== '_cubetumble_web_key') Module[name](...args);
+      else Module.web.withString(args[0], (text) => Module[name](text, args[1], args[2]));
+    }
+  }
+
+  // The package: a 32-bit length, the JSON list of [path, start, size], the bytes.
+  function unpack(buffer) {
+    const length = new DataView(buffer).getUint32(0, true);
+    const list = JSON.parse(new TextDecoder().decode(new Uint8Array(buffer, 4, length)));
+    const paths = [];
+    for (const entry of list) {
+      const name = entry[0], start = entry[1], size = entry[2];
+      const path = rest.resources + '/' + name;
+      FS.mkdirTree(path.slice(0, path.lastIndexOf('/')));
+      FS.writeFile(path, new Uint8Array(buffer, 4 + length + start, size));
+      paths.push(path);
+    }
+    return Module.web.images.prepareFiles(paths);
+  }
+
+  function fetchRest() {
+    const loader = Module.pageLoader;
+    if (!rest.fetching) {
+      rest.fetching = loader.fetchAll([rest.name])
+        .then((files) => unpack(files[rest.name]))
+        .then(() => {
+          rest.ready = true;
+          hooks.timings.rest = performance.now();
+          if (rest.waiting) loader.hide();
+          releaseInput();
+        }, (error) => {
+          console.warn('page: what the game needs did not arrive: ' + error);
+          rest.fetching = null;
+          if (rest.waiting) loader.failed(retryRest);
+        });
+    }
+    return rest.fetching;
+  }
+
+  function retryRest() {
+    Module.pageLoader.show([rest.name]);
+    fetchRest();
+  }
+
+  function waitForRest() {
+    if (rest.waiting || rest.ready) return;
+    rest.waiting = true;
+    if (rest.fetching) Module.pageLoader.show([rest.name]);
+    else Module.pageLoader.failed(retryRest);
+  }
+
+  // The font of the page's language, fetched beside the game, where the game looks for it.
+  function putFontInPlace(resources) {
+    if (!Module.pageFont) return;
+    FS.mkdirTree(resources + '/fonts');
+    FS.writeFile(resources + '/fonts/font_jbt.ttc', new Uint8Array(Module.pageFont));
+    Module.pageFont = null;
+  }
+
   return {
     // Puts the saved files back, decodes pictures and fonts, then starts the game,
     // each step a task of its own so the page stays responsive while it loads.
     prepare(dataFolder, resources) {
       hooks.timings.main = performance.now();
       Module.web.store.restore(dataFolder);
+      putFontInPlace(resources);
+      rest.resources = resources;
+      const paged = !!Module.pageLoader;
+      if (paged) holdInput();
+      else rest.ready = true;
+      // The built-in player chooses a game by itself: it starts once the game's files are here.
+      const autoplay = paged && (Module.arguments || []).indexOf('--autoplay') >= 0;
       Promise.resolve()
+        .then(() => (autoplay ? fetchRest() : null))
         .then(nextTask)
         .then(() => Promise.all([
           Module.web.images.prepare(resources),
@@ -73,6 +179,7 @@ Module.web.page = (function () {
     firstFrame() {
       hooks.firstFrameAt = hooks.timings.firstFrame = performance.now();
       status('');
+      if (!rest.ready) fetchRest();
       // Offline play: the service worker keeps the page's files. Registered once the
       // menu shows, so its downloads never delay the first frame.
       if ('serviceWorker' in navigator && location.protocol !== 'file:') {

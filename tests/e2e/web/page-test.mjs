@@ -143,10 +143,23 @@ class GamePage {
     throw new Error(`gave up waiting for the node ${name} after ${maxFrames} frames`);
   }
 
-  async open(url) {
+  // The page up to its menu's first frame and, unless told not to wait, until what
+  // only a game needs is in place too (input before it waits; see heldUntilTheGameIsHere).
+  async open(url, { rest = true } = {}) {
     await this.page.goto(url);
-    await this.page.waitForFunction(() => window.cubetumble && window.cubetumble.firstFrameAt,
-                                    null, { timeout: 30000 });
+    await this.page.waitForFunction((waitForRest) => window.cubetumble && window.cubetumble.firstFrameAt &&
+                                      (!waitForRest || window.cubetumble.restReady()),
+                                    rest, { timeout: 30000 });
+  }
+
+  // What the loading screen shows: whether it is up, its message, its button.
+  loadingScreen() {
+    return this.page.evaluate(() => ({
+      shown: !document.getElementById('loading').hidden,
+      status: document.getElementById('status').textContent,
+      retry: !document.getElementById('retry').hidden,
+      bar: !document.getElementById('progress').hidden,
+    }));
   }
 
   // Design points (y up) to page pixels. The canvas covers the window; the design area
@@ -640,6 +653,151 @@ async function quitFromMenu(context, url, check) {
   await game.page.close();
 }
 
+// The texts the loading screen says a download failed with (web/index.html).
+const FAILED_TEXT = {
+  en: 'The game could not be downloaded. Check the connection and try again.',
+  fr: 'Le jeu n’a pas pu être téléchargé. Vérifiez la connexion et réessayez.',
+  ja: 'ゲームをダウンロードできませんでした。接続を確認して、もう一度お試しください。',
+};
+
+// Fails the first request for the file, lets every later one through.
+async function failOnce(page, name) {
+  let failed = false;
+  await page.route(`**/${name}`, (route) => {
+    if (failed) return route.continue();
+    failed = true;
+    return route.abort('internetdisconnected');
+  });
+}
+
+// A file the game needs that could not be downloaded: the loading screen says so in
+// the page's language, with a button that fetches it again, and the game starts.
+async function failedDownloads(browser, url, check) {
+  const cases = [['cubetumble.js', 'en'], ['cubetumble.wasm', 'fr'], ['cubetumble.data', 'ja'],
+                 ['font-en.ttf', 'en']];
+  for (const [name, language] of cases) {
+    const context = await browser.newContext(PHONE);
+    try {
+      const game = new GamePage(await context.newPage(), check);
+      await failOnce(game.page, name);
+      await game.page.goto(language === 'en' ? url : `${url}?lang=${language}`);
+      await game.page.waitForFunction(() => !document.getElementById('retry').hidden, null,
+                                      { timeout: 30000 });
+      const screen = await game.loadingScreen();
+      check.that(screen.shown && screen.status === FAILED_TEXT[language] && !screen.bar,
+                 `a failed ${name} is said in the page's language (${language})`, screen);
+      if (name === 'cubetumble.wasm') await game.screenshot('download-failed');
+      await game.page.click('#retry');
+      await game.page.waitForFunction(() => window.cubetumble && window.cubetumble.firstFrameAt, null,
+                                      { timeout: 30000 });
+      const state = await game.state();
+      check.that(state.scene === 'menu' && !(await game.loadingScreen()).shown,
+                 `and its button fetches ${name} again: the menu shows`, state);
+    } finally {
+      await context.close();
+    }
+  }
+}
+
+// Menu first: what only a game needs comes after the menu. A touch before it is here
+// waits with the loading screen over the menu (here its download fails once: the
+// screen says so and its button fetches it again), then counts: Play opens the modes.
+async function heldUntilTheGameIsHere(browser, url, check) {
+  const context = await browser.newContext(PHONE);
+  try {
+    const game = new GamePage(await context.newPage(), check);
+    await failOnce(game.page, 'cubetumble-rest.data');
+    await game.open(url, { rest: false });
+    await game.tap('playButton');
+    await game.page.waitForFunction(() => !document.getElementById('retry').hidden, null,
+                                    { timeout: 30000 });
+    let state = await game.state();
+    check.that(state.scene === 'menu' && !(await game.node('modeMenu#0')).visible,
+               'a touch before the game\'s files are here waits on the menu', state);
+    check.that((await game.loadingScreen()).status === FAILED_TEXT.en,
+               'their failed download is said over the menu', await game.loadingScreen());
+    await game.page.click('#retry');
+    await game.waitForNode('modeMenu#0');
+    check.that(!(await game.loadingScreen()).shown, 'once they are here the touch counts: the modes show',
+               await game.loadingScreen());
+    await game.tap('modeMenu#0');
+    await game.settled('arrowButton');
+    await game.tap('arrowButton');
+    state = await game.waitFor((s) => s.piece && s.gameState === 1, 'a piece after the wait');
+    await game.screenshot('game-after-wait');
+  } finally {
+    await context.close();
+  }
+}
+
+// The browser's language and the address come from outside: none of them may stop
+// the page. A language string that is not one reads English; a bad option in the
+// address is left out with one line in the console.
+async function fromOutside(browser, url, check) {
+  const languages = [['C', 'en', 'en'], ['', 'en', 'en'], ['x-klingon', '', 'en'],
+                     ['zh-Hant-TW', 'zh', 'zh'], ['fr-FR', 'fr', 'fr']];
+  for (const [browserLanguage, game, page] of languages) {
+    const context = await browser.newContext(PHONE);
+    try {
+      await context.addInitScript((value) => {
+        Object.defineProperty(navigator, 'language', { get: () => value });
+        Object.defineProperty(navigator, 'languages', { get: () => (value ? [value] : []) });
+      }, browserLanguage);
+      const tab = new GamePage(await context.newPage(), check);
+      await tab.open(url);
+      const state = await tab.state();
+      const pageLanguage = await tab.page.evaluate(() => document.documentElement.lang);
+      check.that(state.scene === 'menu' && state.language === game && pageLanguage === page,
+                 `the browser language '${browserLanguage}' opens the menu in '${game || 'English'}'`,
+                 [state.scene, state.language, pageLanguage]);
+    } finally {
+      await context.close();
+    }
+  }
+  const context = await browser.newContext(PHONE);
+  try {
+    const tab = new GamePage(await context.newPage(), check);
+    const bad = { seed: 'abc', mode: 'tetris', lang: '../x', 'autoplay-pause-every': '-5',
+                  'autoplay-style': 'careless' };
+    const query = Object.entries(bad).map(([name, value]) => `${name}=${encodeURIComponent(value)}`);
+    await tab.open(`${url}?${query.join('&')}&verbose&utm_source=x`);
+    const state = await tab.state();
+    const lines = tab.logs.filter((line) => /^page: ignored/.test(line));
+    const named = lines.map((line) => line.match(/^page: ignored --([\w-]+)/)[1]).sort();
+    check.that(state.scene === 'menu' && JSON.stringify(named) === JSON.stringify(Object.keys(bad).sort()),
+               'bad options in the address are left out, one console line each', [state.scene, lines]);
+    await tab.open(`${url}?lang=fr&seed=-1`);
+    check.that((await tab.state()).language === 'fr', 'and the good ones are kept', await tab.state());
+  } finally {
+    await context.close();
+  }
+}
+
+// The loading screen is the page's own first paint: in the HTML, and painted before
+// the first byte of the game is asked for.
+async function firstPaint(browser, url, check) {
+  const context = await browser.newContext(PHONE);
+  try {
+    const game = new GamePage(await context.newPage(), check);
+    await game.open(url);
+    const seen = await game.page.evaluate(() => {
+      const paint = performance.getEntriesByName('first-contentful-paint')[0];
+      const downloads = performance.getEntriesByType('resource')
+        .filter((entry) => /cubetumble[^/]*\.(js|wasm|data)$|font-\w+\.ttf$/.test(entry.name))
+        .map((entry) => ({ name: entry.name.split('/').pop(), start: entry.startTime }));
+      return { paint: paint && paint.startTime, downloads };
+    });
+    check.that(seen.paint > 0 && seen.downloads.length >= 4 &&
+               seen.downloads.every((download) => download.start >= seen.paint),
+               'the loading screen is painted before any of the game\'s downloads starts', seen);
+    const html = await (await fetch(url)).text();
+    check.that(/<div id="loading">[\s\S]*<h1>Cubetumble<\/h1>[\s\S]*id="progress"/.test(html),
+               'the loading screen and its progress bar are in the page\'s HTML');
+  } finally {
+    await context.close();
+  }
+}
+
 async function main() {
   fs.mkdirSync(options.out, { recursive: true });
   const { server, url } = await startServer();
@@ -686,6 +844,18 @@ async function main() {
         if (pages.length) await pages[pages.length - 1].screenshot({ path: path.join(options.out, 'failed.png') });
       }
       await wide.close();
+    }
+
+    if (!failed) {
+      console.log('page-test: first paint, failed downloads, menu first, outside input');
+      try {
+        await firstPaint(browser, url, check);
+        await failedDownloads(browser, url, check);
+        await heldUntilTheGameIsHere(browser, url, check);
+        await fromOutside(browser, url, check);
+      } catch (error) {
+        failed = error;
+      }
     }
 
     if (!failed) {
