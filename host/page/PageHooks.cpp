@@ -10,8 +10,8 @@
 #include "board/GameBoard.h"
 #include "core/Director.h"
 #include "data/GameData.h"
-#include "platform/Device.h"
 #include "pieces/BaseBlockGroup.h"
+#include "platform/Device.h"
 #include "scene/NodeSearch.h"
 #include "scene/Scene.h"
 #include "screens/GameLayer.h"
@@ -85,7 +85,8 @@ std::string describeGameState() {
         << ",\"sound\":" << boolean(QxSoundEngine::getInstance()->isSoundEnable()) << '}';
     // The language the game took from the device (the browser's); "" for one without
     // texts of its own, which reads English.
-    out << ",\"language\":\"" << eng::Device::languageCode(eng::Device::getCurrentLanguage()) << '"';
+    out << ",\"language\":\"" << eng::Device::languageCode(eng::Device::getCurrentLanguage())
+        << '"';
     out << ",\"best\":[";
     for (int mode = 0; mode < GameData::MODE_COUNT; ++mode) {
         out << (mode ? "," : "") << data->bestRecords[mode];
