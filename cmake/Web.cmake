@@ -43,6 +43,8 @@ target_link_options(cubetumble PRIVATE
   -sINITIAL_MEMORY=67108864
   -sMAX_WEBGL_VERSION=1
   -sEXIT_RUNTIME=0
+  # The smaller allocator: the game allocates little once it runs.
+  -sMALLOC=emmalloc
   -sEXPORTED_FUNCTIONS=_main,_malloc,_free
   -sEXPORTED_RUNTIME_METHODS=FS,UTF8ToString,stringToUTF8,lengthBytesUTF8,addRunDependency,removeRunDependency
   --preload-file ${CUBETUMBLE_WEB_RESOURCES}@/resources)

@@ -46,14 +46,17 @@ for texts in "$native"/qxgameinfo_*.plist; do
         python3 scripts/web/subset-font.py "$font" "$subset" "$texts" "$native/qxgameinfo_en.plist" 2>/dev/null
     fi
 done
-# Menu first: what only a game uses (its pictures, its help, its sounds) is left out of
-# the first download and follows in a package of its own once the menu shows.
+# Menu first: the first download brings what the menu's first screen shows; what only
+# a game uses (its pictures, its help, its sounds) and what the menu needs only once
+# touched (its panels, the button's sound: input waits for this package) follow in a
+# package of its own once the menu shows.
 rest=$web/rest
 rm -rf "$rest.new"
 mkdir -p "$rest.new"
 mapfile -d '' -t game_only < <(cd "$resources.new" && find . -type f \( -path './imgs/pics/help.*' \
     -o -path './imgs/pics/game.*' -o -path './imgs/bgs/game_*' -o -name 'block_break.plist' \
-    -o -path './sounds/effect_*' \) ! -name 'effect_button.*' -print0)
+    -o -path './imgs/bgs/common_*' -o -path './imgs/bgs/play_confirm_*' \
+    -o -path './sounds/effect_*' \) -print0)
 (cd "$resources.new" && cp --parents -p -t "$OLDPWD/$rest.new" "${game_only[@]}" && rm "${game_only[@]}")
 # The music waits for the player's first touch (no page may play sound before it).
 later=$web/later
@@ -103,9 +106,15 @@ build/release/artgen --app-icons "$page"
 cp -p web/manifest.webmanifest "$page/"
 # The service worker names its cache after the contents of every file it keeps.
 python3 scripts/web/service-worker.py web/service-worker.js "$page"
+# zopfli writes gzip a few per cent smaller than gzip -9 does (and any browser reads it).
+compress() {
+    zopfli --i15 -c "$1" >"$1.gz.new"
+    touch -r "$1" "$1.gz.new"
+    mv "$1.gz.new" "$1.gz"
+}
 for file in "$page"/index.html "$page"/cubetumble{,-rest}.data "$page"/cubetumble.{js,wasm} "$page"/font-*.ttf \
     "$page"/cubetumble-music.{js,data} \
     "$page"/manifest.webmanifest "$page"/service-worker.js; do
-    [[ -f $file.gz && ! $file.gz -ot $file ]] || gzip -9 -k -f -n "$file"
+    [[ -f $file.gz && ! $file.gz -ot $file ]] || compress "$file"
 done
 echo "web: the page is in $page"

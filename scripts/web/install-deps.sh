@@ -1,15 +1,18 @@
 #!/usr/bin/env bash
 # Installs what the browser build and its test need: Debian's emscripten,
-# fonttools and webp (cwebp), Chromium for the page test, and pugixml's source (the page compiles
-# its own copy; Debian ships pugixml only built for this machine) under
-# build/web-deps/. Nothing is fetched when everything is there.
+# fonttools, webp (cwebp) and zopfli (smaller gzip); for the page test the three
+# browser engines (Chromium, WebKitGTK with its WebDriver and MiniBrowser, Firefox
+# ESR) and Xvfb; and pugixml's source (the page compiles its own copy; Debian ships
+# pugixml only built for this machine) under build/web-deps/. Nothing is fetched
+# when everything is there.
 # Usage: scripts/web/install-deps.sh [--with-browser]
 set -euo pipefail
 
 cd "$(dirname "${BASH_SOURCE[0]}")/../.."
 
-packages=(emscripten fonttools python3 gzip webp)
-[[ ${1:-} == --with-browser ]] && packages+=(chromium)
+packages=(emscripten fonttools python3 gzip zopfli webp)
+[[ ${1:-} == --with-browser ]] && packages+=(chromium chromium-driver webkit2gtk-driver
+    libwebkit2gtk-4.1-0 firefox-esr xvfb xauth)
 scripts/install-deps.sh "${packages[@]}"
 # Node.js comes with the machine (its own npm beside it); Debian's npm package would
 # pull in Debian's older Node.js, which the test's playwright-core does not run on.

@@ -257,8 +257,11 @@ async function measureFirstLoad(context, url) {
   await game.frames(20);
   const files = {};
   let total = 0;
-  const outside = [...urls.values()].filter((address) => !address.startsWith(url));
+  // (The page's own blobs, such as the game's script handed to the browser, are no requests.)
+  const outside = [...urls.values()].filter((address) => !address.startsWith(url) &&
+                                                         !address.startsWith('blob:'));
   for (const [id, size] of bytes) {
+    if ((urls.get(id) || '').startsWith('blob:')) continue;
     const address = new URL(urls.get(id) || 'http://x/unknown').pathname;
     const name = address.endsWith('/') ? 'index.html' : path.basename(address);
     files[name] = (files[name] || 0) + size;
