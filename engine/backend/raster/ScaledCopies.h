@@ -11,6 +11,7 @@
 #include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <numbers>
 #include <unordered_map>
@@ -81,7 +82,12 @@ private:
                                        k.height, k.turn, k.steps, k.mirrored, bitsOf(k.fromX),
                                        bitsOf(k.fromY), bitsOf(k.fromWidth), bitsOf(k.fromHeight)});
         }
-        static int bitsOf(float v) { return std::bit_cast<int>(v); }
+        // (std::bit_cast is missing from the page's standard library.)
+        static int bitsOf(float v) {
+            int bits;
+            std::memcpy(&bits, &v, sizeof bits);
+            return bits;
+        }
     };
     static constexpr int kStretched = -2;
     struct Entry {
