@@ -12,7 +12,7 @@ import lighthouse from 'lighthouse';
 
 export const CATEGORIES = ['performance', 'accessibility', 'best-practices', 'seo'];
 // The page must reach these (scores 0..100).
-export const TARGETS = { performance: 90, accessibility: 95, 'best-practices': 100, seo: 95 };
+export const TARGETS = { performance: 90, accessibility: 100, 'best-practices': 100, seo: 100 };
 const METRICS = ['largest-contentful-paint', 'total-blocking-time', 'speed-index',
                  'first-contentful-paint'];
 
