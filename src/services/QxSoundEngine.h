@@ -15,7 +15,8 @@ class QxSoundEngine : public eng::Ref {
 public:
     // The single instance, made on first use with the stored switch (on when absent).
     static QxSoundEngine* getInstance();
-    // Destroys the instance without stopping anything; the next getInstance() starts afresh.
+    // Destroys the instance without stopping anything; the next getInstance() starts afresh,
+    // knowing no scene's track until a scene enters.
     static void releaseInstance();
 
     ~QxSoundEngine() override;
