@@ -12,6 +12,7 @@
 #include <string>
 
 #include "app/AppDelegate.h"
+#include "backend/sdl/EndSignals.h"
 #include "cli/CommandLine.h"
 #include "core/Director.h"
 #include "core/Scheduler.h"
@@ -163,6 +164,12 @@ int main(int argc, char** argv) {
                       if (!startupTrace) return wrapped;
                       return startupTrace->wrap(std::move(wrapped));
                   });
+    // A signal while waiting for another run's folder ends this one, as it would a game.
+    auto pause = [] { return eng::backend::EndSignals::sleepUnlessSignalled(0.25); };
+    if (!claimDataFolder(options, pause)) {
+        shutdownHost();
+        return 0;
+    }
     int status = 0;
     {
         AppDelegate& app = startApplication();

@@ -29,6 +29,13 @@ UserDefault*& instanceSlot() {
     return instance;
 }
 
+bool readOnlyRun = false;
+
+UserDefault::SaveMerge& saveMergeSlot() {
+    static UserDefault::SaveMerge merge;
+    return merge;
+}
+
 bool pathExists(const std::string& path) {
     struct stat info;
     return ::lstat(path.c_str(), &info) == 0;
@@ -81,6 +88,12 @@ void UserDefault::setStorePath(const std::string& fullFilePath) {
 }
 
 const std::string& UserDefault::getStorePath() { return storePathSlot(); }
+
+void UserDefault::setReadOnly(bool readOnly) { readOnlyRun = readOnly; }
+
+bool UserDefault::isReadOnly() { return readOnlyRun; }
+
+void UserDefault::setSaveMerge(SaveMerge merge) { saveMergeSlot() = std::move(merge); }
 
 UserDefault* UserDefault::getInstance() {
     UserDefault*& instance = instanceSlot();
@@ -176,7 +189,7 @@ void UserDefault::setStringForKey(const std::string& key, const std::string& val
 bool UserDefault::hasKey(const std::string& key) const { return entries_.count(key) != 0; }
 
 bool UserDefault::flush() {
-    if (!dirty_) return true;
+    if (!dirty_ || readOnlyRun) return true;
     std::string problem;
     if (!writeStore(problem)) {
         // An unwritable folder fails every save: say it once, until a save works again.
@@ -212,7 +225,19 @@ bool UserDefault::writeStore(std::string& problem) {
         problem = "cannot create folder " + folder + ": " + problem;
         return false;
     }
+    mergeWithFile();
     return AtomicFile::replace(path_, StoreFormat::encode(entries_), problem);
+}
+
+void UserDefault::mergeWithFile() {
+    const SaveMerge& merge = saveMergeSlot();
+    if (!merge) return;
+    std::string bytes, reason;
+    StoreEntries onDisk;
+    // What cannot be read now has nothing to give; the write goes ahead as it would.
+    if (readFile(path_, bytes, reason) != ReadResult::OK) return;
+    if (!StoreFormat::decode(bytes, onDisk, reason)) return;
+    merge(onDisk, entries_);
 }
 
 }  // namespace eng

@@ -4,6 +4,7 @@
 // atomically. A key holds one type at a time: setting another type replaces
 // it, and a get of another type returns the caller's default.
 
+#include <functional>
 #include <string>
 
 #include "io/StoreFormat.h"
@@ -20,6 +21,15 @@ public:
     static UserDefault* getInstance();
     // Drops the instance without flushing: unflushed values are lost, as in a crash.
     static void destroyInstance();
+    // A run that plays without saving (another run holds the data folder): every flush
+    // keeps the values in memory, writes nothing and reports success.
+    static void setReadOnly(bool readOnly);
+    static bool isReadOnly();
+    // Run before each write with what the file holds at that moment (read again): the
+    // values to write may take from it what must never go back, such as a best score
+    // another run saved since this one read the store. Empty for none.
+    using SaveMerge = std::function<void(const StoreEntries& onDisk, StoreEntries& toWrite)>;
+    static void setSaveMerge(SaveMerge merge);
 
     int getIntegerForKey(const std::string& key, int defaultValue = 0) const;
     bool getBoolForKey(const std::string& key, bool defaultValue = false) const;
@@ -50,6 +60,8 @@ private:
     bool moveAsideBrokenFile(std::string& outcome);
     // One attempt to put the values on disk; false with the problem when it failed.
     bool writeStore(std::string& problem);
+    // Lets the save merge take from the file as it is now (see setSaveMerge).
+    void mergeWithFile();
     void set(const std::string& key, StoreValue value);
     template <typename T>
     T get(const std::string& key, T defaultValue) const;

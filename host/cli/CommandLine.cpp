@@ -57,6 +57,14 @@ const OptionSpec kOptions[] = {
      .kind = ValueKind::FOLDER,
      .help = "keep saved games and settings in DIR\n(wins over $CUBETUMBLE_DATA_DIR)",
      .target = &L::dataDir},
+    {.name = "--wait",
+     .help =
+         "when another run of the game uses the data folder, wait\nfor it to end (without this, "
+         "the second run plays\nwithout saving)",
+     .target = &L::waitForFolder},
+    {.name = "--read-only",
+     .help = "play without saving anything in the data folder",
+     .target = &L::readOnly},
     {.name = "--lang",
      .valueName = "CODE",
      .kind = ValueKind::LANGUAGE,

@@ -28,6 +28,8 @@ struct LaunchOptions {
     std::string recordPath;         // every handled input event is written here at exit
     std::string replayPath;         // input comes from this recording instead of the player
     bool printStateHash = false;    // the game state's hash on stdout at exit
+    bool waitForFolder = false;     // --wait: another run holds the data folder: wait for it
+    bool readOnly = false;          // --read-only: save nothing
     int width = 0;                  // --size: the window's inner size, offscreen the frame's;
     int height = 0;                 // 0 x 0 for the default
     int keyRepeatDelayMs = 0;       // --key-repeat: a held key's first repeat, and the

@@ -16,10 +16,12 @@
 #include "core/View.h"
 #include "io/AnimationCache.h"
 #include "io/FileUtils.h"
+#include "io/FolderLock.h"
 #include "io/SpriteFrameCache.h"
 #include "io/TextureCache.h"
 #include "io/UserDefault.h"
 #include "platform/Device.h"
+#include "platform/Log.h"
 #include "screens/GameLayer.h"
 
 namespace cubetumble {
@@ -143,6 +145,39 @@ void configureHost(const LaunchOptions& options, const std::string& resourcesDir
     // takes the clock's place so a seeded run deals the same pieces.
     if (options.seed) std::srand(*options.seed);
     GameLayer::setSeedOverride(options.seed);
+}
+
+bool claimDataFolder(const LaunchOptions& options, const std::function<bool()>& pause) {
+    if (options.readOnly) {
+        eng::UserDefault::setReadOnly(true);
+        return true;
+    }
+    const std::string folder = resolveDataDir(options);
+    std::string error;
+    using Outcome = eng::FolderLock::Outcome;
+    Outcome outcome = eng::FolderLock::acquire(folder, false, pause, error);
+    if (outcome == Outcome::BUSY && options.waitForFolder) {
+        std::fprintf(stderr,
+                     "cubetumble: another run of the game is using %s; waiting for it to end\n",
+                     folder.c_str());
+        outcome = eng::FolderLock::acquire(folder, true, pause, error);
+    }
+    switch (outcome) {
+        case Outcome::HELD: return true;
+        case Outcome::STOPPED: return false;
+        case Outcome::BUSY:
+            std::fprintf(stderr,
+                         "cubetumble: another run of the game is using %s: this one plays "
+                         "without saving (--wait waits for the other to end)\n",
+                         folder.c_str());
+            eng::UserDefault::setReadOnly(true);
+            return true;
+        case Outcome::FAILED:
+            eng::platformLog(eng::LogLevel::DEBUG, "setup", "no lock on the data folder: %s",
+                             error.c_str());
+            return true;
+    }
+    return true;
 }
 
 void shutdownHost() {

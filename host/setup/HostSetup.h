@@ -46,6 +46,14 @@ using BackendWrap =
 void configureHost(const LaunchOptions& options, const std::string& resourcesDir,
                    const BackendWrap& wrap = nullptr);
 
+// One run at a time saves into a data folder (its lock is held until the process ends).
+// With --read-only, or when another run holds the folder and --wait was not given (one
+// line says so), this run saves nothing; with --wait it waits for the other to end,
+// calling pause between tries. False when pause gave the wait up (a signal came): the
+// run should end. A lock that cannot be made at all (an unwritable folder) leaves the
+// saves to fail as they would and say so themselves.
+bool claimDataFolder(const LaunchOptions& options, const std::function<bool()>& pause);
+
 // Ends everything configureHost started: the director, caches, store, backend. The
 // game's own services are releaseGameServices()'s (app/GameServices.h).
 void shutdownHost();

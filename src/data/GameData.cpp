@@ -85,11 +85,33 @@ bool isKnownMode(int mode) { return mode >= GAME_MODE_CLASSIC && mode < GameData
 
 GameData* instance = nullptr;
 
+int decodedInt(const eng::StoreEntries& entries, const std::string& key) {
+    auto found = entries.find(key);
+    const std::string* text =
+        found == entries.end() ? nullptr : std::get_if<std::string>(&found->second);
+    if (!text) return 0;
+    long long value = std::strtoll(QxTools::qxDecodeData(*text).c_str(), nullptr, 10);
+    return static_cast<int>(std::clamp<long long>(value, INT_MIN, INT_MAX));
+}
+
+// Another run on the same data folder may have saved a better score since this one read
+// the store: a save never takes a best score back down.
+void keepHigherBestScores(const eng::StoreEntries& onDisk, eng::StoreEntries& toWrite) {
+    for (int mode = 0; mode < GameData::MODE_COUNT; ++mode) {
+        const std::string key = bestRecordKey(mode);
+        const int saved = decodedInt(onDisk, key);
+        if (saved <= decodedInt(toWrite, key)) continue;
+        toWrite[key] = onDisk.at(key);
+        if (instance) instance->bestRecords[mode] = saved;
+    }
+}
+
 }  // namespace
 
 GameData* GameData::getInstance() {
     if (!instance) {
         // The pointer is set before reading, so that anything readData reaches finds it.
+        eng::UserDefault::setSaveMerge(keepHigherBestScores);
         instance = new GameData();
         instance->readData();
     }

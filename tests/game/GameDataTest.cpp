@@ -4,14 +4,26 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstring>
+#include <fstream>
+#include <iterator>
 #include <string>
+#include <utility>
 
 #include "TestDriver.h"
 #include "data/GameData.h"
 #include "data/QxDataChangeListener.h"
+#include "data/QxTools.h"
+#include "io/AtomicFile.h"
+#include "io/StoreFormat.h"
 #include "io/UserDefault.h"
 
 namespace {
+
+std::string readWhole(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
 
 class CountingListener : public QxDataChangeListener {
 public:
@@ -161,7 +173,8 @@ TEST_F(GameDataTest, GameOverKeepsTheBetterScoreAndClearsTheGame) {
         int pieces;  // 10 points each
         int expectedBest;
     };
-    const Case cases[] = {{50, 3, 50}, {50, 7, 70}, {0, 0, 0}};
+    // Best scores only rise from case to case: a save never takes one back down.
+    const Case cases[] = {{0, 0, 0}, {50, 3, 50}, {50, 7, 70}};
     for (const Case& c : cases) {
         data()->setGameMode(GAME_MODE_GROW);
         data()->bestRecords[GAME_MODE_GROW] = c.best;
@@ -181,6 +194,33 @@ TEST_F(GameDataTest, GameOverKeepsTheBetterScoreAndClearsTheGame) {
         EXPECT_EQ(data()->bestRecords[GAME_MODE_GROW], c.expectedBest);
         expectClearedCounters();
     }
+}
+
+TEST_F(GameDataTest, ASaveNeverLowersABestScoreAnotherRunSavedSinceThisOneRead) {
+    data()->bestRecords[GAME_MODE_GROW] = 500;
+    data()->saveData();
+    // Another run on the same folder saves its best scores in the meantime.
+    const std::string path = eng::UserDefault::getStorePath();
+    eng::StoreEntries entries;
+    std::string reason;
+    ASSERT_TRUE(eng::StoreFormat::decode(readWhole(path), entries, reason)) << reason;
+    for (auto [mode, best] : {std::pair{0, "230"}, std::pair{1, "10"}, std::pair{3, "40"}})
+        entries["weouhnjelkdusojlk" + std::to_string(mode)] =
+            QxTools::qxEncodeData(best, static_cast<int>(std::strlen(best)));
+    ASSERT_TRUE(eng::AtomicFile::replace(path, eng::StoreFormat::encode(entries), reason));
+
+    // This run's classic game scores 70, below the other's 230; its grow best is higher.
+    data()->setGameMode(GAME_MODE_CLASSIC);
+    data()->levelBoardData[0][4] = 2;
+    for (int i = 0; i < 7; ++i) data()->addABlockGroupHandler();
+    data()->gameOverHandler();
+    const int expected[GameData::MODE_COUNT] = {230, 500, 0, 40};
+    for (int mode = 0; mode < GameData::MODE_COUNT; ++mode)
+        EXPECT_EQ(data()->bestRecords[mode], expected[mode]) << "mode " << mode;
+    GameData::releaseInstance();
+    eng::UserDefault::destroyInstance();
+    for (int mode = 0; mode < GameData::MODE_COUNT; ++mode)
+        EXPECT_EQ(data()->bestRecords[mode], expected[mode]) << "stored, mode " << mode;
 }
 
 TEST_F(GameDataTest, GameOverWithoutAKnownModeRecordsNoBestButStillEnds) {

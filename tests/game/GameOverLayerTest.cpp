@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <algorithm>
 #include <memory>
 #include <string>
@@ -18,6 +20,7 @@
 #include "board/GameBoard.h"
 #include "core/Director.h"
 #include "data/GameData.h"
+#include "io/UserDefault.h"
 #include "pieces/BlockGroupFactory.h"
 #include "scene/Label.h"
 #include "scene/Scene.h"
@@ -95,6 +98,10 @@ TEST_F(GameOverLayerTest, ShowsTheScoreAndTheBestRecordOfTheModeThatWasPlayed) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         GameLayer::releaseInstance();
+        // A store of its own for each case: what the last case saved is higher than some
+        // bests here, and a save never takes a saved best score back down.
+        std::filesystem::remove(eng::UserDefault::getStorePath());
+        eng::UserDefault::destroyInstance();
         enterGame(c.mode);
         GameData* data = GameData::getInstance();
         for (int mode = 0; mode < GameData::MODE_COUNT; ++mode) data->bestRecords[mode] = 9999;
