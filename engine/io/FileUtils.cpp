@@ -77,7 +77,7 @@ std::string FileUtils::normalizedSearchPath(const std::string& path) {
 
 bool FileUtils::acceptSearchPath(const std::string& path) const {
     if (isAbsolutePath(path) || climbsOut(path)) {
-        std::cerr << "files: search path \"" << path
+        std::cerr << "cubetumble: files: search path \"" << path
                   << "\" refused: it must be a folder inside the resource root\n";
         return false;
     }

@@ -131,19 +131,19 @@ ValueMap PlistReader::parseValueMap(std::string_view xml, const std::string& sou
     unsigned options = pugi::parse_default | pugi::parse_ws_pcdata_single;
     pugi::xml_parse_result result = document.load_buffer(xml.data(), xml.size(), options);
     if (!result) {
-        std::cerr << "plist: " << sourceName << " is not a readable property list ("
+        std::cerr << "cubetumble: plist: " << sourceName << " is not a readable property list ("
                   << result.description() << " at byte " << result.offset << ")\n";
         return {};
     }
     pugi::xml_node dict = rootDict(document);
     if (!dict) {
-        std::cerr << "plist: " << sourceName << " does not hold a <dict> at its root\n";
+        std::cerr << "cubetumble: plist: " << sourceName << " does not hold a <dict> at its root\n";
         return {};
     }
     TreeReader reader;
     Value root = reader.readDict(dict, 0);
     if (reader.skipped > 0) {
-        std::cerr << "plist: " << sourceName << ": skipped " << reader.skipped
+        std::cerr << "cubetumble: plist: " << sourceName << ": skipped " << reader.skipped
                   << " entries that are incomplete, malformed or nested too deep\n";
     }
     return std::move(root.asValueMap());
@@ -157,7 +157,7 @@ ValueMap PlistReader::readValueMap(const std::string& fullPath) {
         case CheckedRead::MISSING: reason = std::strerror(ENOENT); break;
         case CheckedRead::REFUSED: break;
     }
-    std::cerr << "plist: cannot read " << fullPath << ": " << reason << "\n";
+    std::cerr << "cubetumble: plist: cannot read " << fullPath << ": " << reason << "\n";
     return {};
 }
 

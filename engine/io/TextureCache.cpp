@@ -31,7 +31,8 @@ void TextureCache::destroyInstance() {
 TextureCache::~TextureCache() { removeAllTextures(); }
 
 void TextureCache::reportOnce(const std::string& name, const std::string& problem) {
-    if (reported_.insert(name).second) std::cerr << "textures: " << name << ": " << problem << "\n";
+    if (reported_.insert(name).second)
+        std::cerr << "cubetumble: textures: " << name << ": " << problem << "\n";
 }
 
 Texture2D* TextureCache::addImage(const std::string& name) {

@@ -82,7 +82,7 @@ bool sameStoredValue(const StoreValue& a, const StoreValue& b) {
 void UserDefault::setStorePath(const std::string& fullFilePath) {
     storePathSlot() = fullFilePath;
     if (instanceSlot() && instanceSlot()->path_ != fullFilePath) {
-        std::cerr << "store: new store path " << fullFilePath
+        std::cerr << "cubetumble: store: new store path " << fullFilePath
                   << " applies once the current store is destroyed\n";
     }
 }
@@ -123,7 +123,7 @@ void UserDefault::load() {
     }
     std::string outcome;
     bool moved = moveAsideBrokenFile(outcome);
-    std::cerr << "store: " << path_ << " cannot be read (" << reason << ")" << outcome
+    std::cerr << "cubetumble: store: " << path_ << " cannot be read (" << reason << ")" << outcome
               << (moved ? " and starting empty\n" : "; starting empty and leaving it untouched\n");
 }
 
@@ -164,7 +164,7 @@ std::string UserDefault::getStringForKey(const std::string& key,
 void UserDefault::set(const std::string& key, StoreValue value) {
     if (!StoreFormat::isValidKey(key)) {
         // Escaped, so a key holding a line break still makes one line.
-        std::cerr << "store: key \"" << StoreFormat::escape(key)
+        std::cerr << "cubetumble: store: key \"" << StoreFormat::escape(key)
                   << "\" refused: keys are printable ASCII without spaces\n";
         return;
     }
@@ -194,8 +194,8 @@ bool UserDefault::flush() {
     if (!writeStore(problem)) {
         // An unwritable folder fails every save: say it once, until a save works again.
         if (!failureReported_) {
-            std::cerr << "store: cannot save " << (path_.empty() ? "the store" : path_) << " ("
-                      << problem
+            std::cerr << "cubetumble: store: cannot save " << (path_.empty() ? "the store" : path_)
+                      << " (" << problem
                       << "); will retry at each save and say no more until one succeeds\n";
         }
         failureReported_ = true;
@@ -218,7 +218,8 @@ bool UserDefault::writeStore(std::string& problem) {
                       "; it is left untouched";
             return false;
         }
-        std::cerr << "store: the unreadable " << path_ << " was kept" << outcome << "\n";
+        std::cerr << "cubetumble: store: the unreadable " << path_ << " was kept" << outcome
+                  << "\n";
     }
     std::string folder = FileUtils::directoryOf(path_);
     if (!folder.empty() && !AtomicFile::makeFolders(folder, problem)) {

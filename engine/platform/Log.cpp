@@ -20,7 +20,8 @@ LogState& state() {
 
 void writeToStderr(LogLevel level, const std::string& tag, const std::string& message) {
     if (level < state().minimumLevel) return;
-    std::fprintf(stderr, "%c/%s: %s\n", logLevelLetter(level), tag.c_str(), message.c_str());
+    std::fprintf(stderr, "cubetumble: %c/%s: %s\n", logLevelLetter(level), tag.c_str(),
+                 message.c_str());
 }
 
 std::string formatMessage(const char* format, va_list args) {

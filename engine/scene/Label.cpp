@@ -20,7 +20,8 @@ constexpr int kMaxPixelSize = 512;
 void reportFontOnce(const std::string& fontFile, const std::string& problem) {
     static std::set<std::string> reported;
     if (reported.insert(fontFile).second) {
-        std::cerr << "Label: font \"" << fontFile << "\" " << problem << "; text not shown\n";
+        std::cerr << "cubetumble: Label: font \"" << fontFile << "\" " << problem
+                  << "; text not shown\n";
     }
 }
 
@@ -129,7 +130,8 @@ void Label::openFont() {
     font_ = 0;
     metrics_ = {};
     if (!(fontSize_ >= 0.5f)) {
-        std::cerr << "Label: font size " << fontSize_ << " is not a size; text not shown\n";
+        std::cerr << "cubetumble: Label: font size " << fontSize_
+                  << " is not a size; text not shown\n";
         return;
     }
     std::string path = FileUtils::getInstance()->fullPathForFilename(fontFile_);

@@ -92,7 +92,7 @@ ParticleSystem* ParticleSystem::createWithDefinition(const ValueMap& definition)
 bool ParticleSystem::init(const std::string& plistFile) {
     ValueMap map = definitionOf(plistFile);
     if (map.empty()) {
-        std::cerr << "ParticleSystem: \"" << plistFile
+        std::cerr << "cubetumble: ParticleSystem: \"" << plistFile
                   << "\" is missing or not a particle file; nothing is emitted\n";
     }
     return init(map);

@@ -73,7 +73,7 @@ skipped=0
 judge() {
     local name=$1 dir=$2 status=$3 intact=no lines
     cmp -s "$tmp/earlier.store" "$dir/cubetumble.store" && intact=yes
-    lines=$(grep -c '^store: cannot save' "$tmp/err" || true)
+    lines=$(grep -c '^cubetumble: store: cannot save' "$tmp/err" || true)
     echo "$name: exit $status  store intact: $intact  failure lines: $lines"
     if [[ $status == 0 && $intact == yes && $lines == 1 ]]; then
         passed=$((passed + 1))

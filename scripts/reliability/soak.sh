@@ -56,7 +56,7 @@ wall=$(($(date +%s) - start))
 reports=$(grep -cE 'ERROR: (AddressSanitizer|LeakSanitizer)|runtime error:' "$tmp/err" || true)
 if ((status != 0 || reports > 0)); then
     echo "soak: exit status $status; the end of its stderr:" >&2
-    grep -v '^W/AudioEngine' "$tmp/err" | tail -n 60 >&2 || true
+    grep -v '^cubetumble: W/AudioEngine' "$tmp/err" | tail -n 60 >&2 || true
 fi
 cat "$tmp/out"
 echo "sanitizer reports: $reports  wall: $wall s"

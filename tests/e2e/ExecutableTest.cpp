@@ -5,6 +5,8 @@
 #include <sys/wait.h>
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <fstream>
 #include <string>
 
 #include "TestDriver.h"
@@ -101,16 +103,45 @@ TEST_F(ExecutableTest, StartingWithTheSystemsAudioPrintsAtMostTheOneLineOfAudioO
     const auto lines = std::count(run.output.begin(), run.output.end(), '\n');
     EXPECT_LE(lines, 1) << run.output;
     if (lines == 1) {
-        EXPECT_EQ(run.output.rfind("audio is off: ", 0), 0u) << run.output;
+        EXPECT_EQ(run.output.rfind("cubetumble: audio is off: ", 0), 0u) << run.output;
     }
 }
 
+// No display: one line that names what is missing (not SDL's video drivers) and
+// --offscreen; with a display named but no X server there, that display.
 TEST_F(ExecutableTest, AWindowWithoutADisplaySaysSoAndNamesOffscreen) {
-    Result run = runExecutable("--frames 1 --data-dir '" + dir_ + "'",
-                               "env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=x11 ");
-    EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(std::count(run.output.begin(), run.output.end(), '\n'), 1) << run.output;
-    EXPECT_NE(run.output.find("--offscreen"), std::string::npos) << run.output;
+    const struct {
+        const char* environment;
+        const char* named;
+    } cases[] = {
+        {"env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=x11 ", "no display"},
+        {"env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER ", "$DISPLAY is not set"},
+        {"env -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER DISPLAY=:65000 ", "the X display :65000"},
+    };
+    for (const auto& c : cases) {
+        Result run = runExecutable("--frames 1 --data-dir '" + dir_ + "'", c.environment);
+        EXPECT_EQ(run.status, 1) << c.environment;
+        EXPECT_EQ(std::count(run.output.begin(), run.output.end(), '\n'), 1) << run.output;
+        EXPECT_EQ(run.output.rfind("cubetumble: ", 0), 0u) << run.output;
+        EXPECT_NE(run.output.find(c.named), std::string::npos) << run.output;
+        EXPECT_NE(run.output.find("--offscreen"), std::string::npos) << run.output;
+        EXPECT_EQ(run.output.find("driver"), std::string::npos) << run.output;
+    }
+}
+
+// Help and version are for scripts too: a full device is a failure, not a success.
+TEST_F(ExecutableTest, HelpIntoAFullDeviceFails) {
+    const std::string errors = dir_ + "/errors.txt";
+    for (const char* args : {"--help", "-h", "--version"}) {
+        const std::string command =
+            "'" + std::string(CUBETUMBLE_EXE) + "' " + args + " >/dev/full 2>'" + errors + "'";
+        const int raw = std::system(command.c_str());
+        EXPECT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 1) << args;
+        std::ifstream in(errors);
+        std::string line;
+        std::getline(in, line);
+        EXPECT_EQ(line.rfind("cubetumble: ", 0), 0u) << line;
+    }
 }
 
 }  // namespace

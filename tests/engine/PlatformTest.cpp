@@ -175,7 +175,7 @@ TEST_F(LogTest, DefaultSinkWritesLevelsFromTheMinimum) {
     testing::internal::CaptureStderr();
     eng::platformLog(LogLevel::INFO, "Audio", "quiet");
     eng::platformLog(LogLevel::WARN, "Audio", "no device (%d)", 3);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "W/Audio: no device (3)\n");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "cubetumble: W/Audio: no device (3)\n");
 }
 
 TEST_F(LogTest, SinkMayReplaceItselfWhileRunning) {

@@ -24,7 +24,7 @@ bool& audioUnavailable() {
 void reportSilence(const char* reason) {
     if (audioUnavailable()) return;
     audioUnavailable() = true;
-    std::fprintf(stderr, "audio is off: %s\n", reason);
+    std::fprintf(stderr, "cubetumble: audio is off: %s\n", reason);
 }
 
 // A regular file of a sound's size at most: a sound is decoded whole into memory, so

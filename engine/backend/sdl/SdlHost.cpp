@@ -281,7 +281,8 @@ WindowState SdlHost::initialPlacement(const WindowOptions& options, KeyRepeat& k
                 break;
             case WindowStateRead::MISSING: break;
             case WindowStateRead::BROKEN:
-                std::cerr << "window: " << options.windowStatePath << " cannot be read (" << error
+                std::cerr << "cubetumble: window: " << options.windowStatePath
+                          << " cannot be read (" << error
                           << "); opening at the default size, and it is replaced at exit\n";
                 break;
         }
@@ -358,8 +359,8 @@ void SdlHost::saveWindowState() {
     state.fullscreen = isFullscreen();
     std::string error;
     if (!writeWindowState(windowStatePath_, state, error, keyRepeat_))
-        std::cerr << "window: its size and place were not kept in " << windowStatePath_ << " ("
-                  << error << ")\n";
+        std::cerr << "cubetumble: window: its size and place were not kept in " << windowStatePath_
+                  << " (" << error << ")\n";
 }
 
 SDL_Renderer* SdlHost::createAcceleratedRenderer(RendererChoice choice, RendererProbe& probe) {
@@ -453,8 +454,9 @@ void SdlHost::noteLostOutput(const SDL_Event& event) {
         }
     }
     if (event.type == SDL_RENDER_DEVICE_RESET && !render_.remakeTextures()) {
-        std::fprintf(stderr,
-                     "render: some pictures could not be made again after a device reset\n");
+        std::fprintf(
+            stderr,
+            "cubetumble: render: some pictures could not be made again after a device reset\n");
     }
     if (lost) drawing().requestRepaint();
 }
