@@ -1,11 +1,19 @@
 #!/usr/bin/env bash
 # Checks the game as a player installs it: builds the Debian package
-# (scripts/package.sh) and runs lintian on it; installs it with apt-get, checks
-# the installed desktop entry and metainfo with their validators, runs the
-# installed game offscreen from outside the source tree and checks its menu
-# screenshot; then removes the package again. When it cannot install (not root,
-# no apt-get, the package already installed or needing packages that are not
-# there) it says so and checks a `cmake --install` into a DESTDIR instead.
+# (scripts/package.sh) twice, the second time in a fresh build folder elsewhere,
+# and compares the two byte for byte; runs lintian -I --pedantic on it (any tag
+# fails); installs it with apt-get, checks the installed desktop entry and
+# metainfo with their validators, runs the installed game offscreen from outside
+# the source tree and checks its menu screenshot, its renderer helper, and that
+# SIGTERM ends an offscreen run as closing the window does; checks its window on
+# a virtual display (scripts/xvfb-desktop.sh: class, icon, startup notification,
+# place); then removes the package again. When it cannot install (not root, no
+# apt-get, the package already installed or needing packages that are not there)
+# it says so and checks a `cmake --install` into a DESTDIR instead. Then
+# `cmake --install` into a prefix with a space (its menu entry started by gio on
+# the virtual display) and into ~/.local of a scratch home, where deleting the
+# saved data leaves a game that still starts; and the font copied where the
+# system has none, which the copyright file then says.
 # Writes build/package/installed-files.txt and build/package/installed-menu.png.
 # Usage: scripts/install-test.sh [--destdir]   (--destdir: never install the package)
 set -euo pipefail
@@ -27,7 +35,7 @@ fail() {
     exit 1
 }
 
-for tool in lintian desktop-file-validate appstreamcli dpkg-shlibdeps; do
+for tool in lintian desktop-file-validate appstreamcli dpkg-shlibdeps gio; do
     command -v "$tool" >/dev/null 2>&1 || fail "$tool is not installed (scripts/install-deps.sh)"
 done
 
@@ -35,11 +43,23 @@ deb=$(scripts/package.sh | tail -n 1)
 [[ -f $deb ]] || fail "scripts/package.sh made no package"
 deb=$(realpath "$deb")
 echo "install test: $deb"
-echo "install test: lintian:"
-# Exits non-zero on an error; warnings are shown.
-tags=$(lintian --pedantic "$deb" 2>&1 | grep -v 'running with root privileges' || true)
-echo "${tags:-    (no tags, pedantic ones included)}"
-lintian "$deb" >/dev/null 2>&1 || fail "lintian reports an error on $deb"
+# The same package from a build folder that is new and elsewhere: nothing of the folder,
+# nor of the time it was built at, may reach the package.
+again_dir=$tmp/package-again-build
+again=$(scripts/package.sh "$again_dir" "$tmp/package-again" | tail -n 1)
+rm -rf "$again_dir"
+cmp "$deb" "$again" || fail "two builds of the package differ ($deb, $again)"
+echo "install test: two package builds, in build/package-build and $again_dir: byte for byte the same"
+mkdir -p "$tmp/unpacked"
+dpkg-deb -x "$deb" "$tmp/unpacked"
+if grep -rlF "$PWD" "$tmp/unpacked" >/dev/null; then
+    fail "the package holds the build's path $PWD: $(grep -rlF "$PWD" "$tmp/unpacked" | head -n 3)"
+fi
+echo "install test: lintian -I --pedantic:"
+# Every tag counts, the informational and pedantic ones too.
+tags=$(lintian -I --pedantic "$deb" 2>&1 | grep -v 'running with root privileges' || true)
+[[ -z $tags ]] || fail "lintian -I --pedantic: $tags"
+echo "    no tags"
 
 # Why the package cannot be installed and removed here, or nothing when it can.
 why_not_install() {
@@ -90,8 +110,8 @@ else
     DESTDIR=$root cmake --install build/release --prefix /usr >/dev/null
     (cd "$root" && find . -mindepth 1 | sed 's|^\.||' | sort) >"$out/installed-files.txt"
 fi
-echo "install test: installed files (but for the resources under share/cubetumble):"
-grep -v '^/usr/share/cubetumble/.' "$out/installed-files.txt" | sed 's/^/    /'
+echo "install test: installed files (but for the resources under share/games/cubetumble):"
+grep -v '^/usr/share/games/cubetumble/.' "$out/installed-files.txt" | sed 's/^/    /'
 
 echo "install test: validators:"
 desktop=$root/usr/share/applications/org.cubetumble.cubetumble.desktop
@@ -113,5 +133,65 @@ is_design_size_png "$shot" || fail "the installed game wrote no 750 x 1334 menu 
 cp "$shot" "$out/installed-menu.png"
 echo "install test: the installed $exe wrote its menu ($out/installed-menu.png)"
 
+helper=$(dirname "$exe")/../libexec/cubetumble/cubetumble-renderer-probe
+[[ -x $helper ]] || fail "no renderer helper at $helper"
+answer=$(SDL_VIDEODRIVER=offscreen timeout 30 "$helper" 2>/dev/null | head -n 1)
+[[ $answer =~ ^(gpu|cpu|none) ]] || fail "the installed renderer helper answered '$answer'"
+echo "install test: the renderer helper $(realpath -m "$helper") answers '$answer'"
+
+# SIGTERM ends an offscreen run as closing the window ends a window run: saved, status 0.
+status=0
+(cd "$tmp/run" && SDL_AUDIODRIVER=dummy timeout --preserve-status -s TERM -k 10 3 \
+    "$exe" --offscreen --autoplay --data-dir "$tmp/run/term") || status=$?
+((status == 0)) || fail "an offscreen run given SIGTERM exited with status $status"
+[[ -s $tmp/run/term/cubetumble.store ]] || fail "an offscreen run given SIGTERM saved nothing"
+echo "install test: SIGTERM to an offscreen run: saved, status 0"
+
+# The window on a virtual display, its menu entry's program as the desktop starts it.
+scripts/xvfb-desktop.sh "$exe"
+
 if $installed; then remove_package; fi
+
+# --- cmake --install into a prefix with a space: its menu entry still starts it -----------
+[[ -x build/release/cubetumble ]] || fail "build/release is not built"
+spaced="$tmp/a prefix"
+cmake --install build/release --prefix "$spaced" >/dev/null
+desktop=$spaced/share/applications/org.cubetumble.cubetumble.desktop
+desktop-file-validate "$desktop" || fail "desktop-file-validate: $desktop"
+grep -qxF "Exec=\"$spaced/bin/cubetumble\"" "$desktop" ||
+    fail "the Exec line is not quoted: $(grep '^Exec=' "$desktop")"
+scripts/xvfb-desktop.sh --launch "$desktop" "$spaced/bin/cubetumble"
+echo "install test: a prefix with a space: Exec quoted, started by gio launch"
+
+# --- ~/.local: the saved data can be deleted, the game stays ----------------------------
+home=$tmp/home
+cmake --install build/release --prefix "$home/.local" >/dev/null
+[[ -d $home/.local/share/games/cubetumble/imgs ]] || fail "no resources in ~/.local/share/games"
+player_run() {
+    (cd "$tmp/run" && env -u CUBETUMBLE_RESOURCES -u CUBETUMBLE_DATA_DIR -u XDG_DATA_HOME \
+        -u XDG_STATE_HOME HOME="$home" SDL_AUDIODRIVER=dummy "$home/.local/bin/cubetumble" \
+        --offscreen --frames 30 --fast --screenshot "$tmp/run/local.png" 2>"$tmp/run/local.err") ||
+        fail "the game in ~/.local failed: $(cat "$tmp/run/local.err")"
+    is_design_size_png "$tmp/run/local.png" || fail "the game in ~/.local wrote no menu screenshot"
+    [[ ! -s $tmp/run/local.err ]] || fail "the game in ~/.local said: $(cat "$tmp/run/local.err")"
+}
+player_run
+[[ -f $home/.local/share/cubetumble/cubetumble.store ]] || fail "no store in ~/.local/share/cubetumble"
+rm -rf "$home/.local/share/cubetumble"
+player_run
+echo "install test: ~/.local: the saved data deleted, the game starts as new"
+
+# --- no system font: a copy, and the copyright file says so --------------------------------
+copy=$tmp/font-copy
+cmake -DCUBETUMBLE_FONT_SOURCE=/nonexistent/font.ttc \
+    -DCUBETUMBLE_FONT_BUILT="$PWD/build/release/resources/fonts/font_jbt.ttc" \
+    -DCUBETUMBLE_FONTS_DIR="$copy/fonts" -DCUBETUMBLE_LINK_SYSTEM_FONT=OFF \
+    -DCUBETUMBLE_COPYRIGHT_TEMPLATE="$PWD/packaging/copyright.in" \
+    -DCUBETUMBLE_COPYRIGHT_FILE="$copy/copyright" -P cmake/InstallFont.cmake >/dev/null
+[[ -f $copy/fonts/font_jbt.ttc && ! -L $copy/fonts/font_jbt.ttc ]] || fail "the font was not copied"
+grep -q "is a copy of" "$copy/copyright" && grep -q "^Files: \*/fonts/font_jbt.ttc" "$copy/copyright" ||
+    fail "the copyright file does not say the font is a copy"
+grep -q "is a link to" "$spaced/share/doc/cubetumble/copyright" ||
+    fail "the copyright file of an install with the system font does not say it is a link"
+echo "install test: the font linked where the system has it, else copied; the copyright file says which"
 echo "install test: passed"

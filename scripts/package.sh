@@ -19,9 +19,10 @@ export SOURCE_DATE_EPOCH
 # Debian's flags, every hardening feature on (bindnow too); paths in the objects relative
 # to the source root. CMake takes no CPPFLAGS: they join the compilers' flags.
 eval "$(DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --export=sh)"
-export CFLAGS="$CFLAGS $CPPFLAGS" CXXFLAGS="$CXXFLAGS $CPPFLAGS" LDFLAGS
-rm -rf "$dir"
+# Given outright, so that a build folder configured before takes them too.
 cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=Release -DCUBETUMBLE_WERROR=ON \
+    -DCMAKE_C_FLAGS="$CFLAGS $CPPFLAGS" -DCMAKE_CXX_FLAGS="$CXXFLAGS $CPPFLAGS" \
+    -DCMAKE_EXE_LINKER_FLAGS="$LDFLAGS" \
     -DCUBETUMBLE_TESTS=OFF -DCUBETUMBLE_BENCH=OFF -DCUBETUMBLE_LINK_SYSTEM_FONT=ON \
     -DCUBETUMBLE_BUILD_FOLDER_FALLBACK=OFF -DCUBETUMBLE_INSTALL_BINDIR=games \
     -DCMAKE_STRIP="$PWD/scripts/debian-strip.sh" >/dev/null
