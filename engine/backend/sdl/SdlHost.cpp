@@ -222,12 +222,7 @@ bool SdlHost::openWindow(const WindowOptions& options, std::string& error) {
     completeStartup(window_);
     windowStatePath_ = options.windowStatePath;
     windowed_ = placement;
-    // The window manager frames the window a moment after it shows: see placeWhenFramed.
-    constexpr double kFramingSeconds = 3.0;
-    if (windowManaged_ && !placement.fullscreen) {
-        unplaced_ = placement;
-        placeBefore_ = nowSeconds() + kFramingSeconds;
-    }
+    if (!placement.fullscreen) placeOnceFramed(placement);
     renderer_ = createAcceleratedRenderer(choice, probe);
     if (!renderer_ && !openSoftwareTarget()) {
         error = failure("no renderer could be created for the window");
@@ -259,6 +254,14 @@ bool SdlHost::placeClientArea() {
     windowed_.width = placement.width;
     windowed_.height = placement.height;
     return true;
+}
+
+void SdlHost::placeOnceFramed(const WindowState& placement) {
+    // The window manager frames the window a moment after it shows: see placeWhenFramed.
+    constexpr double kFramingSeconds = 3.0;
+    if (!windowManaged_) return;
+    unplaced_ = placement;
+    placeBefore_ = nowSeconds() + kFramingSeconds;
 }
 
 void SdlHost::placeWhenFramed() {
@@ -323,6 +326,8 @@ void SdlHost::toggleFullscreen() {
         // size, and window managers answer late.
         SDL_SetWindowSize(window_, windowed_.width, windowed_.height);
         SDL_SetWindowPosition(window_, windowed_.x, windowed_.y);
+        // A window that started fullscreen gets its frame only now: placed again once framed.
+        placeOnceFramed(windowed_);
     } else {
         rememberWindowed();
         SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);

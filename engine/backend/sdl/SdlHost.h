@@ -80,6 +80,8 @@ private:
     // Brings the inner area to where unplaced_ asks once the window manager has framed the
     // window, the frame inside the display (shrunk to fit with it); false while unframed.
     bool placeClientArea();
+    // Asks for placement once the window manager has framed the window (with one).
+    void placeOnceFramed(const WindowState& placement);
     // Called as events are read, until the window is placed or placeBefore_ has passed.
     void placeWhenFramed();
     void toggleFullscreen();
