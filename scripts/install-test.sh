@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Checks the game as a player installs it: builds the Debian package
-# (scripts/package.sh) twice, the second time in a fresh build folder elsewhere,
+# (scripts/package.sh) twice, the second time in a new build folder of its own,
 # and compares the two byte for byte; runs lintian -I --pedantic on it (any tag
 # fails); installs it with apt-get, checks the installed desktop entry and
 # metainfo with their validators, runs the installed game offscreen from outside
@@ -45,9 +45,11 @@ deb=$(realpath "$deb")
 echo "install test: $deb"
 # The same package from a build folder that is new and elsewhere: nothing of the folder,
 # nor of the time it was built at, may reach the package.
-again_dir=$tmp/package-again-build
-again=$(scripts/package.sh "$again_dir" "$tmp/package-again" | tail -n 1)
+# (Beside the first, at the same depth: ccache, where it is in use, gives the compilers
+# source paths relative to the build folder.)
+again_dir=build/package-again-build
 rm -rf "$again_dir"
+again=$(scripts/package.sh "$again_dir" "$tmp/package-again" | tail -n 1)
 cmp "$deb" "$again" || fail "two builds of the package differ ($deb, $again)"
 echo "install test: two package builds, in build/package-build and $again_dir: byte for byte the same"
 mkdir -p "$tmp/unpacked"
@@ -135,7 +137,7 @@ echo "install test: the installed $exe wrote its menu ($out/installed-menu.png)"
 
 helper=$(dirname "$exe")/../libexec/cubetumble/cubetumble-renderer-probe
 [[ -x $helper ]] || fail "no renderer helper at $helper"
-answer=$(SDL_VIDEODRIVER=offscreen timeout 30 "$helper" 2>/dev/null | head -n 1)
+answer=$(SDL_VIDEODRIVER=offscreen timeout 30 "$helper" 2>/dev/null | head -n 1 || true)
 [[ $answer =~ ^(gpu|cpu|none) ]] || fail "the installed renderer helper answered '$answer'"
 echo "install test: the renderer helper $(realpath -m "$helper") answers '$answer'"
 
@@ -167,18 +169,20 @@ echo "install test: a prefix with a space: Exec quoted, started by gio launch"
 home=$tmp/home
 cmake --install build/release --prefix "$home/.local" >/dev/null
 [[ -d $home/.local/share/games/cubetumble/imgs ]] || fail "no resources in ~/.local/share/games"
+# The player's own runs: no data folder named; the game's stderr must stay empty.
 player_run() {
     (cd "$tmp/run" && env -u CUBETUMBLE_RESOURCES -u CUBETUMBLE_DATA_DIR -u XDG_DATA_HOME \
         -u XDG_STATE_HOME HOME="$home" SDL_AUDIODRIVER=dummy "$home/.local/bin/cubetumble" \
-        --offscreen --frames 30 --fast --screenshot "$tmp/run/local.png" 2>"$tmp/run/local.err") ||
+        --offscreen --fast --screenshot "$tmp/run/local.png" "$@" 2>"$tmp/run/local.err") ||
         fail "the game in ~/.local failed: $(cat "$tmp/run/local.err")"
     is_design_size_png "$tmp/run/local.png" || fail "the game in ~/.local wrote no menu screenshot"
     [[ ! -s $tmp/run/local.err ]] || fail "the game in ~/.local said: $(cat "$tmp/run/local.err")"
 }
-player_run
+# A game played and paused (which saves), then the saved data deleted as the README says.
+player_run --frames 240 --autoplay --autoplay-pause-every 1
 [[ -f $home/.local/share/cubetumble/cubetumble.store ]] || fail "no store in ~/.local/share/cubetumble"
 rm -rf "$home/.local/share/cubetumble"
-player_run
+player_run --frames 30
 echo "install test: ~/.local: the saved data deleted, the game starts as new"
 
 # --- no system font: a copy, and the copyright file says so --------------------------------

@@ -19,6 +19,12 @@ export SOURCE_DATE_EPOCH
 # Debian's flags, every hardening feature on (bindnow too); paths in the objects relative
 # to the source root. CMake takes no CPPFLAGS: they join the compilers' flags.
 eval "$(DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --export=sh)"
+# The build folder's path as well, wherever it is (the compilers' working folder, in the
+# debug lines that the build id is worked out from before they are stripped). The last
+# map that matches wins, so this one also holds for a build folder inside the sources.
+mkdir -p "$dir"
+build_map="-ffile-prefix-map=$(realpath "$dir")=."
+CFLAGS="$CFLAGS $build_map" CXXFLAGS="$CXXFLAGS $build_map"
 # Given outright, so that a build folder configured before takes them too.
 cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=Release -DCUBETUMBLE_WERROR=ON \
     -DCMAKE_C_FLAGS="$CFLAGS $CPPFLAGS" -DCMAKE_CXX_FLAGS="$CXXFLAGS $CPPFLAGS" \

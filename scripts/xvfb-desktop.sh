@@ -6,6 +6,7 @@
 #   is told that the start is complete (_NET_STARTUP_ID, _NET_STARTUP_INFO_BEGIN);
 # - five starts and quits: the stored inner position moves 0 px under the window manager;
 # - a stored window larger than the screen opens with its frame inside the screen;
+# - a window started fullscreen and left with F11 comes back where it was;
 # - without a window manager, F11 shows the whole game over the whole screen.
 # Every run has a data folder of its own. When Xvfb cannot start it says so and
 # exits 0, as there is nothing to check.
@@ -131,7 +132,9 @@ fi
 win=$(window_of_game)
 class=$(xprop -id "$win" WM_CLASS)
 [[ $class == *"\"$desktop_id\", \"$desktop_id\""* ]] || fail "WM_CLASS is $class"
-icon=$(xprop -id "$win" _NET_WM_ICON | head -n 2 | tr -d '\n\t')
+# Read whole into a file: a reader that stops early would end xprop with SIGPIPE.
+xprop -id "$win" _NET_WM_ICON >"$tmp/icon.txt"
+icon=$(head -n 2 "$tmp/icon.txt" | tr -d '\n\t')
 [[ $icon == *"Icon (64 x 64)"* ]] || fail "no 64 x 64 _NET_WM_ICON: ${icon:0:80}"
 id=$(xprop -id "$win" _NET_STARTUP_ID)
 [[ $id == *"\"$startup_id\""* ]] || fail "_NET_STARTUP_ID is $id"
@@ -199,6 +202,26 @@ end_game
 ((x - left >= 0 && y - top >= 0 && x + w + right <= screen_w && y + h + bottom <= screen_h)) ||
     fail "the frame of a ${w} x ${h} window at $x,$y (frame $left $right $top $bottom) leaves the screen"
 echo "xvfb desktop: a 3000 x 3000 window opens at ${w} x ${h}, its frame inside the screen"
+
+# --- started fullscreen, then left: the inner area back where it was ------------------------
+fs=$tmp/fullscreen-start
+mkdir -p "$fs"
+printf 'cubetumble-window 1\nx 300\ny 200\nwidth 400\nheight 600\nfullscreen 1\n' \
+    >"$fs/cubetumble.window"
+"$exe" --data-dir "$fs" >"$tmp/game.log" 2>&1 &
+game_pid=$!
+win=$(window_of_game)
+xdotool key --window "$win" F11
+for _ in $(seq 50); do
+    xprop -id "$win" _NET_FRAME_EXTENTS 2>/dev/null | grep -q '=' && break
+    sleep 0.1
+done
+sleep 0.5
+end_game
+left_at="$(state_value "$fs/cubetumble.window" x),$(state_value "$fs/cubetumble.window" y)"
+[[ $left_at == 300,200 && $(state_value "$fs/cubetumble.window" fullscreen) == 0 ]] ||
+    fail "a window started fullscreen and left with F11 was stored at $left_at, not 300,200"
+echo "xvfb desktop: started fullscreen at 300,200, F11 to leave: stored at $left_at"
 
 # --- no window manager: F11 shows the whole game on the whole screen -----------------------
 stop "$wm_pid"
