@@ -58,6 +58,8 @@ if ((${#failed[@]} == 0)); then
         step "release tests" run_tests release || true
         step "smoke run" smoke_run || true
         step "window smoke run" scripts/xvfb-smoke.sh build/release/cubetumble || true
+        # Held keys in a window, played by X key events, timed in frames.
+        step "held keys in a window" scripts/xvfb-keys.sh build/release/cubetumble || true
         # Another CMake project takes the game in with add_subdirectory.
         step "embedding check" scripts/check-embedding.sh || true
         # The .deb and cmake --install: validators, lintian, the installed game's menu.

@@ -11,7 +11,8 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     xvfb xauth # window runs without a real display
     x11-utils x11-apps # xwininfo and xwd, for the window smoke test
-    openbox xdotool libglib2.0-bin # a window manager, X input and gio launch: the desktop checks
+    openbox xdotool libglib2.0-bin # a window manager, X input and gio launch: the desktop checks,
+    # and real X key events for the held-key timings
     clang libclang-rt-14-dev # libFuzzer and its sanitizers, for the fuzzers
     clang-format # the format check of ./test.sh
     strace # the store's system-call order check and the kills aimed at a game over

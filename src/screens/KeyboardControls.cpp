@@ -7,6 +7,8 @@
 #include "core/Director.h"
 #include "core/EventDispatcher.h"
 #include "core/EventListener.h"
+#include "pieces/BaseBlockGroup.h"
+#include "platform/Log.h"
 #include "scene/Scene.h"
 #include "screens/GameLayer.h"
 
@@ -52,6 +54,18 @@ constexpr Binding kBindings[] = {
 static_assert(static_cast<int>(Command::BACK) + 1 == 8, "one hold count per command");
 
 std::size_t indexOf(Command command) { return static_cast<std::size_t>(command); }
+
+constexpr char kLogTag[] = "keys";
+
+const char* nameOf(Command command) { return command == Command::LEFT ? "left" : "right"; }
+
+unsigned long frameNow() { return eng::Director::getInstance()->getTotalFrames(); }
+
+// Debug lines (--verbose) that time the shifts against their keys, frame by frame.
+void logShiftKey(Command command, bool down) {
+    eng::platformLog(eng::LogLevel::DEBUG, kLogTag, "%s %s at frame %lu", nameOf(command),
+                     down ? "down" : "up", frameNow());
+}
 
 // One repeat for both shifts: the one held last is the one that repeats.
 constexpr char kShiftRepeatKey[] = "shiftRepeat";
@@ -121,6 +135,7 @@ void KeyboardControls::onKeyPressedHandler(KeyCode code, eng::Event*) {
     if (!isAcceptingKeys() || !heldKeys.insert(code).second) return;
     // A second key for a command already held adds nothing: one hold, one repeat.
     if (heldCounts[indexOf(command)]++ > 0) return;
+    if (isShift(command)) logShiftKey(command, true);
     startCommand(command);
 }
 
@@ -128,6 +143,7 @@ void KeyboardControls::onKeyReleasedHandler(KeyCode code, eng::Event*) {
     if (heldKeys.erase(code) == 0) return;
     const Command command = commandFor(code);
     if (--heldCounts[indexOf(command)] > 0) return;
+    if (isShift(command)) logShiftKey(command, false);
     stopCommand(command);
 }
 
@@ -183,12 +199,29 @@ void KeyboardControls::repeatCommand(Command command) {
 }
 
 void KeyboardControls::runCommand(Command command) {
+    if (isShift(command)) {
+        runShift(command);
+        return;
+    }
     switch (command) {
-        case Command::LEFT: layer->onLeft(this); break;
-        case Command::RIGHT: layer->onRight(this); break;
         case Command::TURN: layer->onTransform(this); break;
         case Command::DROP: layer->onDown(this); break;
         case Command::PAUSE: layer->onPause(this); break;
         default: break;
+    }
+}
+
+void KeyboardControls::runShift(Command command) {
+    GameBoard* board = layer->getGameBoard();
+    BaseBlockGroup* piece = board ? board->getCurrentBlockGroup() : nullptr;
+    const int before = piece ? piece->getXNum() : 0;
+    if (command == Command::LEFT) {
+        layer->onLeft(this);
+    } else {
+        layer->onRight(this);
+    }
+    if (piece && piece == board->getCurrentBlockGroup() && piece->getXNum() != before) {
+        eng::platformLog(eng::LogLevel::DEBUG, kLogTag, "moved %s at frame %lu", nameOf(command),
+                         frameNow());
     }
 }

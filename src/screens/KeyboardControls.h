@@ -66,6 +66,8 @@ private:
     void startCommand(Command command);
     void stopCommand(Command command);
     void runCommand(Command command);
+    // Shifts the piece and, when it moved, says so in the debug log with the frame.
+    void runShift(Command command);
     void repeatCommand(Command command);
     // Moves at once with command (LEFT or RIGHT), then repeats it in place of any other.
     void startShift(Command command);
