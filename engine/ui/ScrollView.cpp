@@ -71,6 +71,11 @@ bool ScrollView::moveContainerBy(float dy) {
     return y == wanted;
 }
 
+void ScrollView::scrollBy(float points) {
+    velocity_ = 0;
+    if (scrollsVertically()) moveContainerBy(points);
+}
+
 void ScrollView::scrollToTop() {
     velocity_ = 0;
     container_->setPosition(0, lowestContainerY());

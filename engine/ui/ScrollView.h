@@ -46,6 +46,9 @@ public:
     // Jump to an end of the content, stopping any glide.
     void scrollToTop();
     void scrollToBottom();
+    // Moves the content by points further down it (negative: back up), stopping at
+    // either end and stopping any glide (a key's scroll).
+    void scrollBy(float points);
     // How far the content is scrolled down from its top: 0 at the top,
     // inner height - view height at the bottom.
     float getScrollOffset() const;

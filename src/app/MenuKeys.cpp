@@ -13,6 +13,8 @@
 #include "screens/GameLayer.h"
 #include "ui/CheckBox.h"
 #include "ui/KeyFocus.h"
+#include "ui/MenuItemLabel.h"
+#include "ui/ScrollView.h"
 
 namespace {
 
@@ -24,6 +26,9 @@ constexpr int kListenerPriority = -10;
 // The ring lies this far (points) outside the button, this thick.
 constexpr float kRingGap = 2;
 constexpr float kRingWidth = 10;
+// Room (points) the ring leaves round a word that is a button, across and up and down.
+constexpr float kWordRoomX = 24;
+constexpr float kWordRoomY = 6;
 // Above everything else on the button.
 constexpr int kRingZ = 1000;
 
@@ -73,6 +78,18 @@ eng::backend::Image ringPicture(float w, float h, float radius) {
         }
     }
     return image;
+}
+
+// How far (points) a key scrolls a page of text.
+constexpr float kScrollStep = 240;
+
+eng::ScrollView* findScrollView(eng::Node* node) {
+    for (eng::Node* child : node->getChildren()) {
+        if (!child->isVisible()) continue;
+        if (auto* view = dynamic_cast<eng::ScrollView*>(child)) return view;
+        if (eng::ScrollView* inner = findScrollView(child)) return inner;
+    }
+    return nullptr;
 }
 
 eng::Node* frontPanel(eng::Scene* scene) {
@@ -170,7 +187,13 @@ void MenuKeys::onKeyPressed(KeyCode code, eng::Event* event) {
                                                 eng::FocusMove::LEFT, eng::FocusMove::RIGHT,
                                                 eng::FocusMove::NEXT};
     const eng::FocusMove move = kMoves[static_cast<int>(use) - static_cast<int>(Use::UP)];
-    focusOn(eng::moveFocus(eng::focusableControls(screen), focused, move));
+    eng::Node* next = eng::moveFocus(eng::focusableControls(screen), focused, move);
+    // With no button that way, up and down read on through a page that scrolls.
+    if (next == focused && (use == Use::UP || use == Use::DOWN)) {
+        if (auto* page = findScrollView(screen))
+            page->scrollBy(use == Use::DOWN ? kScrollStep : -kScrollStep);
+    }
+    focusOn(next);
 }
 
 bool MenuKeys::focusShownOn(eng::Node* screen) {
@@ -211,11 +234,15 @@ void MenuKeys::focusOn(eng::Node* control) {
     if (!control) return;
     if (!ring) {
         const eng::Size size = control->getContentSize();
-        // Round buttons and long ones get a round-ended ring, check boxes a rounded square.
+        // Round buttons and long ones get a round-ended ring, check boxes a rounded square;
+        // a word that is its own button is given room round its letters.
         const bool box = dynamic_cast<eng::CheckBox*>(control) != nullptr;
-        const float radius = box ? 12.0f : std::min(size.width, size.height) / 2;
+        const bool word = dynamic_cast<eng::MenuItemLabel*>(control) != nullptr;
+        const eng::Size around(size.width + (word ? 2 * kWordRoomX : 0),
+                               size.height + (word ? 2 * kWordRoomY : 0));
+        const float radius = box ? 12.0f : std::min(around.width, around.height) / 2;
         eng::Texture2D* texture =
-            eng::Texture2D::create(ringPicture(size.width, size.height, radius));
+            eng::Texture2D::create(ringPicture(around.width, around.height, radius));
         ring = eng::Sprite::createWithTexture(texture);
         if (!ring) return;
         ring->retain();

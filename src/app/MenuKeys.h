@@ -2,7 +2,8 @@
 // MenuKeys: the buttons of every menu and panel worked by keyboard or pad. Arrows,
 // the D-pad and the left stick move a focus from button to button, Tab goes through
 // them in reading order, Enter, Space and the pad's A press the focused one, and the
-// pad's B is the back key (as Escape is). The focus is a ring drawn round the button;
+// pad's B is the back key (as Escape is); up and down with no button that way scroll a
+// page of text. The focus is a ring drawn round the button;
 // the first key on a screen shows it on the screen's first button, and a touch or a
 // move of the mouse hides it again. The screen is the panel in front (a node of the
 // running scene with the back-key panel tag), else the menu; on the game screen with

@@ -34,6 +34,7 @@
 #include "screens/PauseLayer.h"
 #include "services/QxSoundEngine.h"
 #include "ui/KeyFocus.h"
+#include "ui/ScrollView.h"
 
 namespace {
 
@@ -176,6 +177,17 @@ TEST_P(MenuKeysTest, EveryScreenAndButtonIsWorkedByKeysAlone) {
     ASSERT_NE(dynamic_cast<HelpLayer*>(panel()), nullptr);
     EXPECT_EQ(focusedName(), "backButton") << "a screen opened by a key shows its focus at once";
     expectEveryButtonReachable("help");
+    // Up and down, with no other button, read through the pages.
+    auto* pages = dynamic_cast<eng::ScrollView*>(driver->findByName("helpScrollView"));
+    ASSERT_NE(pages, nullptr);
+    ASSERT_EQ(pages->getScrollOffset(), 0);
+    key(c().down);
+    key(c().down);
+    EXPECT_GT(pages->getScrollOffset(), 300) << "further down the help";
+    key(c().up);
+    key(c().up);
+    EXPECT_EQ(pages->getScrollOffset(), 0);
+    EXPECT_EQ(focusedName(), "backButton");
     key(c().press, 0.6);
     EXPECT_EQ(panel(), nullptr);
 
