@@ -950,6 +950,45 @@ TEST_F(SdlEventsTest, ControllerButtonsArriveAsKeys) {
     EXPECT_FALSE(feed(guide));
 }
 
+// The left stick is four more buttons: pushed past half way one goes down, back inside a
+// third it comes up; in between nothing changes, and the right stick is not heard.
+TEST_F(SdlEventsTest, TheLeftStickArrivesAsFourButtons) {
+    using eng::KeyCode;
+    struct Step {
+        SDL_GameControllerAxis axis;
+        Sint16 value;
+        std::optional<InputEvent::Type> type;
+        KeyCode code;
+    };
+    const auto down = InputEvent::Type::KEY_DOWN, up = InputEvent::Type::KEY_UP;
+    const Step steps[] = {
+        {SDL_CONTROLLER_AXIS_LEFTX, 12000, std::nullopt, KeyCode::KEY_NONE},  // not yet half way
+        {SDL_CONTROLLER_AXIS_LEFTX, 20000, down, KeyCode::KEY_STICK_RIGHT},
+        {SDL_CONTROLLER_AXIS_LEFTX, 32767, std::nullopt, KeyCode::KEY_NONE},  // still held
+        {SDL_CONTROLLER_AXIS_LEFTX, 12000, std::nullopt, KeyCode::KEY_NONE},  // not back yet
+        {SDL_CONTROLLER_AXIS_LEFTX, 3000, up, KeyCode::KEY_STICK_RIGHT},
+        {SDL_CONTROLLER_AXIS_LEFTX, -32768, down, KeyCode::KEY_STICK_LEFT},
+        {SDL_CONTROLLER_AXIS_LEFTX, 32767, up, KeyCode::KEY_STICK_LEFT},     // a swing across:
+        {SDL_CONTROLLER_AXIS_LEFTX, 32000, down, KeyCode::KEY_STICK_RIGHT},  // one at a time
+        {SDL_CONTROLLER_AXIS_LEFTY, 30000, down, KeyCode::KEY_STICK_DOWN},   // y grows downward
+        {SDL_CONTROLLER_AXIS_LEFTY, 0, up, KeyCode::KEY_STICK_DOWN},
+        {SDL_CONTROLLER_AXIS_LEFTY, -30000, down, KeyCode::KEY_STICK_UP},
+        {SDL_CONTROLLER_AXIS_RIGHTX, 32767, std::nullopt, KeyCode::KEY_NONE},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(testing::Message() << step.axis << " " << step.value);
+        SDL_Event event{};
+        event.type = SDL_CONTROLLERAXISMOTION;
+        event.caxis.axis = static_cast<Uint8>(step.axis);
+        event.caxis.value = step.value;
+        const auto translated = feed(event);
+        ASSERT_EQ(translated.has_value(), step.type.has_value());
+        if (!translated) continue;
+        EXPECT_EQ(translated->type, *step.type);
+        EXPECT_EQ(translated->keyCode, static_cast<int>(step.code));
+    }
+}
+
 TEST_F(SdlEventsTest, BackgroundAndForegroundAreSentOncePerChange) {
     auto type = [](const std::optional<InputEvent>& e) { return e ? e->type : InputEvent::Type{}; };
     auto lost = window(SDL_WINDOWEVENT_FOCUS_LOST);
