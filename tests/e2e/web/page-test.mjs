@@ -513,6 +513,54 @@ async function desktop(context, url, check) {
   await game.page.close();
 }
 
+// A new player on a desktop window works the menus with keys alone, then another with a
+// gamepad alone (its left stick too): the focus shows at the first press, moves to the
+// second mode, the first game's help goes by the back button, the piece moves, the
+// game pauses and resumes from the panel's focused button.
+async function menusWithoutPointer(browser, url, check) {
+  const PAD = { A: 0, B: 1, START: 9 };
+  for (const way of ['keys', 'pad']) {
+    const context = await browser.newContext({ viewport: { width: 1280, height: 800 }, locale: 'en-US' });
+    try {
+      const game = new GamePage(await context.newPage(), check);
+      await game.open(url);
+      const use = way === 'keys'
+        ? { press: () => game.key('Enter'), back: () => game.key('Escape'),
+            down: () => game.key('ArrowDown'), left: () => game.key('ArrowLeft'),
+            pause: () => game.key('Escape') }
+        : { press: () => pressPadButton(game, PAD.A), back: () => pressPadButton(game, PAD.B),
+            down: () => moveStick(game, 1, 1), left: () => moveStick(game, 0, -1),
+            pause: () => pressPadButton(game, PAD.START) };
+      if (way === 'pad') await connectGamepad(game.page);
+      await game.settled('playButton');
+      await use.press();  // shows the focus on Play
+      await game.screenshot(`${way}-menu-focus`);
+      await use.press();
+      await game.settled('modeMenu');
+      await use.down();  // the second mode
+      await game.screenshot(`${way}-mode-focus`);
+      await use.press();
+      await game.settled('arrowButton');  // the first game's help
+      await use.back();
+      let state = await game.waitFor((s) => s.piece && s.gameState === 1, `a game started by ${way}`);
+      check.that(state.mode === 1, `${way} alone choose the rising-rows mode`, state.mode);
+      const piece = state.piece;
+      await use.left();
+      state = await game.state();
+      check.that(state.piece.x === piece.x - 1, `${way}: left moves the piece`, [piece, state.piece]);
+      await use.pause();
+      state = await game.waitFor((s) => s.paused, `${way} to pause the game`);
+      await game.settled('continueButton');
+      await use.down();  // shows the focus on Resume
+      await game.screenshot(`${way}-pause-focus`);
+      await use.press();
+      state = await game.waitFor((s) => !s.paused && s.gameState === 1, `${way} to resume the game`);
+    } finally {
+      await context.close();
+    }
+  }
+}
+
 // The WebGL context lost and given back in the middle of a game, as phones do to a
 // page in the background: the game goes on through the loss, and once the context
 // is back every texture is made again and the same screen is drawn.
@@ -553,6 +601,14 @@ async function connectGamepad(page) {
     navigator.getGamepads = () => [pad];
     window.dispatchEvent(Object.assign(new Event('gamepadconnected'), { gamepad: pad }));
   });
+}
+
+// The left stick pushed all the way along axis (0 across, 1 down) to side, and let go.
+async function moveStick(game, axis, side) {
+  await game.page.evaluate(([a, v]) => { window.testPad.axes[a] = v; }, [axis, side]);
+  await game.frames(3);
+  await game.page.evaluate((a) => { window.testPad.axes[a] = 0; }, axis);
+  await game.frames(3);
 }
 
 async function pressPadButton(game, index) {
@@ -841,6 +897,8 @@ async function main() {
       try {
         await desktop(wide, url, check);
         await quitFromMenu(wide, url, check);
+        console.log('page-test: the menus by keys alone and by a gamepad alone');
+        await menusWithoutPointer(browser, url, check);
       } catch (error) {
         failed = error;
         const pages = wide.pages();
