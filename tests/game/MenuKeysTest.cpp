@@ -11,7 +11,9 @@
 #include <memory>
 #include <queue>
 #include <set>
+#include <sstream>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 #include "TestDriver.h"
@@ -29,6 +31,7 @@
 #include "menus/PlayConfirmLayer.h"
 #include "pieces/BaseBlockGroup.h"
 #include "scene/Scene.h"
+#include "scene/Sprite.h"
 #include "screens/GameLayer.h"
 #include "screens/GameOverLayer.h"
 #include "screens/PauseLayer.h"
@@ -287,6 +290,124 @@ TEST_P(MenuKeysTest, ATouchOrAMoveOfTheMouseHidesTheFocus) {
     EXPECT_EQ(focused(), nullptr);
     key(c().down);
     EXPECT_EQ(focused(), controls().front()) << "the next key starts again at the first";
+}
+
+// What a press left behind, as far as a player or the store can tell.
+std::string outcome(TestDriver& driver, const testsupport::TestPlatformHost& host) {
+    std::ostringstream out;
+    GameLayer* game = GameLayer::getInstance();
+    out << (game ? "game" : "menu");
+    if (game && game->getGameBoard()) out << " state " << game->getGameBoard()->getGameState();
+    const eng::Node* panel = driver.findByTag(KEY_BACK_PANEL_TAG);
+    out << " panel " << (panel ? typeid(*panel).name() : "none");
+    if (const auto* pause = dynamic_cast<const PauseLayer*>(panel)) {
+        out << " settings " << (pause->getSettingView() && pause->getSettingView()->isVisible());
+    }
+    const GameData* data = GameData::getInstance();
+    out << " mode " << data->getGameMode() << " gestures " << data->getIsUseGuesture() << " shadow "
+        << data->getIsUsePredict() << " sound " << QxSoundEngine::getInstance()->isSoundEnable()
+        << " clicks " << driver.timesPlayed("sounds/effect_button.wav") << " host";
+    for (const std::string& call : host.calls()) out << " " << call;
+    return out.str();
+}
+
+// Each screen that has buttons, opened as a finger would open it.
+struct Screen {
+    const char* name;
+    void (*open)(TestDriver&);
+};
+void openGame(TestDriver& driver) {
+    GameData::getInstance()->setIsNeedHelp(false);
+    driver.enterGame(GAME_MODE_CLASSIC);
+    driver.stepSeconds(0.6);
+}
+const Screen kScreens[] = {
+    {"menu", [](TestDriver&) {}},
+    {"mode choice",
+     [](TestDriver& d) {
+         d.tapNode(d.findByName("playButton"));
+         d.stepSeconds(0.6);
+     }},
+    {"continue prompt",
+     [](TestDriver& d) {
+         GameData::getInstance()->levelBoardData[0][0] = 1;
+         d.tapNode(d.findByName("playButton"));
+         d.stepSeconds(0.6);
+     }},
+    {"help",
+     [](TestDriver& d) {
+         d.tapNode(d.findByName("helpButton"));
+         d.stepSeconds(0.6);
+     }},
+    {"first game's help",
+     [](TestDriver& d) {
+         d.enterGame(GAME_MODE_CLASSIC);
+         d.stepSeconds(0.6);
+     }},
+    {"pause",
+     [](TestDriver& d) {
+         openGame(d);
+         d.tapNode(d.findByName("pauseButton"));
+         d.stepSeconds(0.6);
+     }},
+    {"settings",
+     [](TestDriver& d) {
+         openGame(d);
+         d.tapNode(d.findByName("pauseButton"));
+         d.stepSeconds(0.6);
+         d.tapNode(d.findByName("settingsButton"));
+         d.stepSeconds(1.0);
+     }},
+    {"game over",
+     [](TestDriver& d) {
+         openGame(d);
+         GameLayer::getInstance()->getGameBoard()->setGameState(GAME_STATE_OVER);
+         d.step();
+         d.stepSeconds(0.6);
+     }},
+};
+
+// Every button of every screen, pressed once by a tap and once by keys (in a game
+// started afresh each time): both leave the same game behind.
+TEST(MenuKeysPressTest, AKeyPressDoesWhatATapDoesOnEveryButton) {
+    for (const Screen& screen : kScreens) {
+        for (std::size_t i = 0;; ++i) {
+            std::string byTap, byKeys;
+            bool more = false;
+            for (bool keys : {false, true}) {
+                testsupport::TestPlatformHost host;
+                host.setShowMoreGame(true);
+                host.setShowRate(true);
+                TestDriver driver([] { return std::make_unique<AppDelegate>(); });
+                ASSERT_TRUE(driver.launched());
+                driver.stepSeconds(1);
+                screen.open(driver);
+                auto* menuKeys = dynamic_cast<MenuKeys*>(
+                    eng::Director::getInstance()->getRunningScene()->getChildByName("menuKeys"));
+                ASSERT_NE(menuKeys, nullptr);
+                const std::vector<eng::Node*> all =
+                    eng::focusableControls(menuKeys->currentScreen());
+                ASSERT_FALSE(all.empty()) << screen.name;
+                more = i < all.size();
+                if (!more) break;
+                SCOPED_TRACE(std::string(screen.name) + " " + all[i]->getName());
+                driver.clearPlayedSounds();
+                host.clearCalls();
+                if (keys) {
+                    driver.pressKey(KeyCode::KEY_TAB);  // shows the focus on the first
+                    for (std::size_t k = 0; k < i; ++k) driver.pressKey(KeyCode::KEY_TAB);
+                    ASSERT_EQ(menuKeys->getFocused(), all[i]);
+                    driver.pressKey(KeyCode::KEY_ENTER);
+                } else {
+                    driver.tapNode(all[i]);
+                }
+                driver.stepSeconds(1.0);
+                (keys ? byKeys : byTap) = outcome(driver, host);
+            }
+            if (!more) break;
+            EXPECT_EQ(byKeys, byTap) << screen.name << " button " << i;
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryWayOfPlaying, MenuKeysTest,
