@@ -121,6 +121,13 @@ metainfo=$root/usr/share/metainfo/org.cubetumble.cubetumble.metainfo.xml
 desktop-file-validate "$desktop" || fail "desktop-file-validate: $desktop"
 echo "    desktop-file-validate $desktop: no complaint"
 appstreamcli validate --no-net "$metainfo" || fail "appstreamcli validate: $metainfo"
+# Both in the game's six languages (English is the untagged text).
+for lang in zh fr ru ko ja; do
+    grep -q "^Comment\[$lang\]=" "$desktop" || fail "the desktop entry has no $lang Comment"
+    grep -q "<summary xml:lang=\"$lang\">" "$metainfo" || fail "the metainfo has no $lang summary"
+    grep -q "<p xml:lang=\"$lang\">" "$metainfo" || fail "the metainfo has no $lang description"
+done
+echo "    the desktop entry and the metainfo in en, zh, fr, ru, ko and ja"
 [[ -s $root/usr/share/man/man6/cubetumble.6.gz ]] || fail "no man page"
 
 # The program the menu entry starts, run from an empty folder far from the source tree.

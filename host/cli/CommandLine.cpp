@@ -55,7 +55,8 @@ const OptionSpec kOptions[] = {
     {.name = "--data-dir",
      .valueName = "DIR",
      .kind = ValueKind::FOLDER,
-     .help = "keep saved games and settings in DIR\n(wins over $CUBETUMBLE_DATA_DIR)",
+     .help = "keep saved games, settings and the window's state in DIR\n(wins over "
+             "$CUBETUMBLE_DATA_DIR)",
      .target = &L::dataDir},
     {.name = "--wait",
      .help =

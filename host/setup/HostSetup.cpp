@@ -27,8 +27,12 @@
 namespace cubetumble {
 
 namespace {
-// The id of the desktop entry (org.cubetumble.cubetumble.desktop) and of the icon.
-constexpr char kDesktopId[] = "org.cubetumble.cubetumble";
+// The id of the desktop entry (org.cubetumble.cubetumble.desktop) and of the icon; CMake
+// gives the one the install rules use.
+#ifndef CUBETUMBLE_DESKTOP_ID
+#define CUBETUMBLE_DESKTOP_ID "org.cubetumble.cubetumble"
+#endif
+constexpr char kDesktopId[] = CUBETUMBLE_DESKTOP_ID;
 
 std::string envOr(const char* name, const std::string& fallback) {
     const char* value = std::getenv(name);
