@@ -219,15 +219,24 @@ void Director::drawFrame(backend::RenderDevice& device) {
         lastRedrawnArea_ = winSize_.width * winSize_.height;
         return;
     }
-    DamageRegion damage =
-        DamageRegion::between(shown_, next_, area,
-                              device.cutsEveryDraw() ? DamageRegion::Cuts::EVERY_DRAW
-                                                     : DamageRegion::Cuts::ONLY_CUTTABLE_DRAWS);
+    bool cutsEveryDraw = device.cutsEveryDraw();
+    DamageRegion damage = DamageRegion::between(
+        shown_, next_, area,
+        cutsEveryDraw ? DamageRegion::Cuts::EVERY_DRAW : DamageRegion::Cuts::ONLY_CUTTABLE_DRAWS);
     device.beginPartialFrame();
+    // Where an opaque draw covers most of a region (a board over the screen's
+    // background), the part it covers is drawn apart, without what lies under it.
+    std::vector<Rect> tiles;
     for (const Rect& rect : damage.rects()) {
-        device.beginRegion(rect, clearColor_);
-        next_.playWithin(device, rect);
-        device.endRegion();
+        if (cutsEveryDraw)
+            next_.tilesOf(device, rect, tiles);
+        else
+            tiles.assign(1, rect);
+        for (const Rect& tile : tiles) {
+            device.beginRegion(tile, clearColor_);
+            next_.playWithin(device, tile);
+            device.endRegion();
+        }
     }
     device.endFrame();
     lastRedrawnArea_ = damage.area();

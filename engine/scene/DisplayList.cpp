@@ -158,6 +158,43 @@ bool DisplayList::hides(backend::RenderDevice& device, const DrawCommand& comman
 
 // The draws under the last one that hides all of area are skipped (the scene's
 // background under a board's own): they would be painted over anyway.
+namespace {
+// A draw this share of an area hides is worth a tile of its own.
+constexpr float kCoverWorthATile = 0.5f;
+
+float areaOf(const Rect& r) { return r.size.width * r.size.height; }
+}  // namespace
+
+void DisplayList::tilesOf(backend::RenderDevice& device, const Rect& area,
+                          std::vector<Rect>& tiles) const {
+    tiles.assign(1, area);
+    for (std::size_t i = commands_.size(); i-- > 0;) {
+        const DrawCommand& command = commands_[i];
+        if (!command.bounds.intersectsRect(area)) continue;
+        if (hides(device, command, area)) return;  // every draw under it is skipped already
+        // In to whole points: the damaged areas lie on them, so every tile's edges are
+        // whole and the tiles meet exactly.
+        Rect cover = intersection(command.bounds, area);
+        float x0 = std::ceil(cover.getMinX()), y0 = std::ceil(cover.getMinY());
+        float x1 = std::floor(cover.getMaxX()), y1 = std::floor(cover.getMaxY());
+        if (x1 <= x0 || y1 <= y0) continue;
+        Rect inner(x0, y0, x1 - x0, y1 - y0);
+        if (areaOf(inner) < kCoverWorthATile * areaOf(area) || !hides(device, command, inner))
+            continue;
+        tiles.assign(1, inner);
+        float left = area.getMinX(), right = area.getMaxX();
+        float bottom = area.getMinY(), top = area.getMaxY();
+        auto strip = [&](float x0, float y0, float x1, float y1) {
+            if (x1 > x0 && y1 > y0) tiles.emplace_back(x0, y0, x1 - x0, y1 - y0);
+        };
+        strip(left, bottom, right, inner.getMinY());
+        strip(left, inner.getMaxY(), right, top);
+        strip(left, inner.getMinY(), inner.getMinX(), inner.getMaxY());
+        strip(inner.getMaxX(), inner.getMinY(), right, inner.getMaxY());
+        return;
+    }
+}
+
 void DisplayList::playWithin(backend::RenderDevice& device, const Rect& area) const {
     std::size_t first = 0;
     for (std::size_t i = commands_.size(); i-- > 0;) {

@@ -50,6 +50,12 @@ public:
     // Only the draws that reach area, clipped to it (the device's open clip), and of
     // those only the ones not hidden under a later opaque draw over all of area.
     void playWithin(backend::RenderDevice& device, const Rect& area) const;
+    // area cut where the topmost opaque draw over at least half of it ends: the part it
+    // covers, then the strips around it (below, above, left, right), into tiles; area
+    // alone when no such draw lies over it, or one hides all of it. Played each on its
+    // own, the part covered skips every draw under that one. Only for a device that
+    // cuts every draw exactly (a tile's edge may cut any draw).
+    void tilesOf(backend::RenderDevice& device, const Rect& area, std::vector<Rect>& tiles) const;
 
 private:
     static bool hides(backend::RenderDevice& device, const DrawCommand& command, const Rect& area);

@@ -36,6 +36,18 @@ PictureArea wholeArea(const TexturedSource& s) {
 // stretched: hundreds of sparks a frame cost a plain tinted copy each.
 constexpr float kSmallSide = 32;
 
+// The lengths of the quad's sides along the picture's rows and down its columns.
+void sidesOf(const PixelPoint p[4], float& width, float& height) {
+    width = std::hypot(p[2].x - p[3].x, p[2].y - p[3].y);
+    height = std::hypot(p[0].x - p[3].x, p[0].y - p[3].y);
+}
+
+bool hasSmallSides(const PixelPoint p[4]) {
+    float width = 0, height = 0;
+    sidesOf(p, width, height);
+    return width <= kSmallSide && height <= kSmallSide;
+}
+
 }  // namespace
 
 void RasterRenderDevice::attach(RasterOutput* output) {
@@ -233,20 +245,19 @@ void RasterRenderDevice::drawUpright(TextureId id, Picture& picture, const Textu
         copied = copies_.find(id, picture, area, rect.width(), rect.height());
         area = {0, 0, rect.width(), rect.height()};
     }
+    // Small sprites go to their own kept copies (drawSmallFromCopy).
+    bool stretchedCopy = !copied && atDesignSize && !hasSmallSides(p);
+    if (stretchedCopy) {
+        // Mirrored as it was stretched.
+        copied = copies_.findStretched(id, source, rect.width(), rect.height(), mirrorX, mirrorY);
+        area = {0, 0, rect.width(), rect.height()};
+    }
     settleOwedClear(copied && copied->opaque && source.tint.plain ? rect : PixelRect{});
     Painter painter(target_, activeClip());
-    if (copied) {
-        painter.copy(*copied, area, rect.left, rect.top, source.tint, mirrorX, mirrorY);
-        return;
-    }
-    if (drawSmallFromCopy(id, picture, source, p)) return;
-    const Picture* stretched = atDesignSize ? copies_.findStretched(id, source, rect.width(),
-                                                                    rect.height(), mirrorX, mirrorY)
-                                            : nullptr;
-    if (stretched)  // mirrored as it was stretched
-        painter.copy(*stretched, {0, 0, rect.width(), rect.height()}, rect.left, rect.top,
-                     source.tint);
-    else
+    if (copied)
+        painter.copy(*copied, area, rect.left, rect.top, source.tint, mirrorX && !stretchedCopy,
+                     mirrorY && !stretchedCopy);
+    else if (stretchedCopy || !drawSmallFromCopy(id, picture, source, p))
         painter.stretch(source, rect, mirrorX, mirrorY);
 }
 
@@ -257,7 +268,8 @@ bool RasterRenderDevice::drawSmallFromCopy(TextureId id, const Picture& picture,
                                            const TexturedSource& source, const PixelPoint p[4]) {
     PictureArea area = wholeArea(source);
     float ux = p[2].x - p[3].x, uy = p[2].y - p[3].y, vx = p[0].x - p[3].x, vy = p[0].y - p[3].y;
-    float width = std::hypot(ux, uy), height = std::hypot(vx, vy);
+    float width = 0, height = 0;
+    sidesOf(p, width, height);
     bool rectangle = isParallelogram(p) && std::fabs(ux * vx + uy * vy) <= 1e-3f * width * height;
     if (area.width <= 0 || !rectangle || width > kSmallSide || height > kSmallSide) return false;
     int w = std::max(1, nearestWhole(width));
