@@ -644,6 +644,23 @@ TEST(ScaledCopiesTest, AKeptStretchCopiedGivesThePixelsOfTheStretchItself) {
     }
 }
 
+// A growing sprite asks for a new size each frame: its stretch is kept only when a
+// size comes again (the animation played once more), and then kept for good.
+TEST(ScaledCopiesTest, AStretchNotAtTheDesignSizeIsKeptTheSecondTimeItIsAskedFor) {
+    const Picture picture = patterned(30, 20, false, 5);
+    const TexturedSource source{&picture, 0, 0, 30, 20, Tint{}};
+    ScaledCopies copies(2 * bytesOf(Canvas::kSize, Canvas::kSize));
+    for (int width = 40; width <= 44; ++width)
+        EXPECT_EQ(copies.findStretched(1, source, width, 30, false, false, false), nullptr);
+    EXPECT_EQ(copies.bytes(), 0u);
+    const Picture* kept = copies.findStretched(1, source, 42, 30, false, false, false);
+    ASSERT_NE(kept, nullptr) << "asked for a second time";
+    EXPECT_EQ(copies.findStretched(1, source, 42, 30, false, false, false), kept);
+    EXPECT_EQ(copies.bytes(), bytesOf(42, 30));
+    EXPECT_NE(copies.findStretched(1, source, 50, 30, false, false, true), nullptr)
+        << "at once when asked to";
+}
+
 TEST(ScaledCopiesTest, DroppingAPictureFreesTheBytesOfAllItsCopies) {
     const Picture picture = patterned(30, 20, true);
     ScaledCopies copies(bytesOf(100, 100));

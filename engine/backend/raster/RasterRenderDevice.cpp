@@ -245,11 +245,13 @@ void RasterRenderDevice::drawUpright(TextureId id, Picture& picture, const Textu
         copied = copies_.find(id, picture, area, rect.width(), rect.height());
         area = {0, 0, rect.width(), rect.height()};
     }
-    // Small sprites go to their own kept copies (drawSmallFromCopy).
-    bool stretchedCopy = !copied && atDesignSize && !hasSmallSides(p);
+    // Small sprites go to their own kept copies (drawSmallFromCopy); a growing one is
+    // kept once its size comes again.
+    bool stretchedCopy = !copied && !hasSmallSides(p);
     if (stretchedCopy) {
         // Mirrored as it was stretched.
-        copied = copies_.findStretched(id, source, rect.width(), rect.height(), mirrorX, mirrorY);
+        copied = copies_.findStretched(id, source, rect.width(), rect.height(), mirrorX, mirrorY,
+                                       atDesignSize);
         area = {0, 0, rect.width(), rect.height()};
     }
     settleOwedClear(copied && copied->opaque && source.tint.plain ? rect : PixelRect{});

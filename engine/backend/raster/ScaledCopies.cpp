@@ -100,7 +100,8 @@ ScaledCopies::Turned ScaledCopies::findTurned(std::uint32_t id, const Picture& p
 }
 
 const Picture* ScaledCopies::findStretched(std::uint32_t id, const TexturedSource& source,
-                                           int width, int height, bool mirrorX, bool mirrorY) {
+                                           int width, int height, bool mirrorX, bool mirrorY,
+                                           bool atOnce) {
     if (width <= 0 || height <= 0 || !source.picture) return nullptr;
     std::size_t needed = static_cast<std::size_t>(width) * height * sizeof(Pixel);
     Key key{id,
@@ -114,6 +115,10 @@ const Picture* ScaledCopies::findStretched(std::uint32_t id, const TexturedSourc
             source.y,
             source.width,
             source.height};
+    if (!atOnce && !entries_.contains(key)) {
+        if (askedOnce_.size() >= kAskedOnceBound) askedOnce_.clear();
+        if (askedOnce_.insert(key).second) return nullptr;
+    }
     // Half the budget at most, so two such copies never push each other out in turn.
     const Entry* entry = findOrMake(key, needed, budget_ / 2, [&] {
         Entry made;
@@ -179,6 +184,7 @@ void ScaledCopies::drop(std::uint32_t id) {
 
 void ScaledCopies::clear() {
     entries_.clear();
+    askedOnce_.clear();
     bytes_ = 0;
 }
 

@@ -15,6 +15,7 @@
 #include <functional>
 #include <numbers>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "backend/QuadGeometry.h"
 #include "backend/raster/Painter.h"
@@ -53,9 +54,11 @@ public:
                       int height, int turn, int steps, bool mirrored);
     // source (its tint left out) stretched over width x height pixels, mirrored when
     // asked, exactly as Painter::stretch samples it: copied with the tint, it gives
-    // the pixels of the stretch itself. Null when it does not fit the budget.
+    // the pixels of the stretch itself. Null when it does not fit the budget, and
+    // unless atOnce the first time it is asked for: a growing sprite asks for a new
+    // size every frame, but an animation played again asks for the same sizes again.
     const Picture* findStretched(std::uint32_t id, const TexturedSource& source, int width,
-                                 int height, bool mirrorX, bool mirrorY);
+                                 int height, bool mirrorX, bool mirrorY, bool atOnce = true);
     // The size of the picture findTurned makes.
     static void turnedSize(int width, int height, int turn, int steps, int& outWidth,
                            int& outHeight);
@@ -107,6 +110,9 @@ private:
     std::size_t bytes_ = 0;
     std::uint64_t frame_ = 1;
     std::unordered_map<Key, Entry, KeyHash> entries_;
+    // Stretches asked for once and not kept yet; forgotten all at once past a bound.
+    std::unordered_set<Key, KeyHash> askedOnce_;
+    static constexpr std::size_t kAskedOnceBound = 4096;
 };
 
 }  // namespace eng::backend::raster
