@@ -126,10 +126,10 @@ std::vector<std::uint8_t> FileUtils::getDataFromFile(const std::string& name) co
     return readWholeFile<std::vector<std::uint8_t>>(fullPathForFilename(name));
 }
 
-ValueMap FileUtils::getValueMapFromFile(const std::string& name) const {
+ValueMap FileUtils::getValueMapFromFile(const std::string& name, std::string* problem) const {
     std::string fullPath = fullPathForFilename(name);
     if (fullPath.empty()) return {};
-    return PlistReader::readValueMap(fullPath);
+    return PlistReader::readValueMap(fullPath, problem);
 }
 
 bool FileUtils::isAbsolutePath(const std::string& path) {

@@ -37,7 +37,8 @@ public:
     std::string getStringFromFile(const std::string& name) const;
     std::vector<std::uint8_t> getDataFromFile(const std::string& name) const;
     // An XML property list read into a map; empty when missing or broken.
-    ValueMap getValueMapFromFile(const std::string& name) const;
+    // With problem given, why it is empty goes there instead of stderr.
+    ValueMap getValueMapFromFile(const std::string& name, std::string* problem = nullptr) const;
 
     static bool isAbsolutePath(const std::string& path);
     // The folder part of path without a trailing '/': "a/b/c.png" -> "a/b", "c.png" -> "".

@@ -125,19 +125,30 @@ pugi::xml_node rootDict(const pugi::xml_document& document) {
 
 }  // namespace
 
-ValueMap PlistReader::parseValueMap(std::string_view xml, const std::string& sourceName) {
+namespace {
+// One line on stderr, or into problem when the caller reports it itself.
+void tell(std::string* problem, const std::string& line) {
+    if (problem)
+        *problem = line;
+    else
+        std::cerr << "cubetumble: plist: " << line << "\n";
+}
+}  // namespace
+
+ValueMap PlistReader::parseValueMap(std::string_view xml, const std::string& sourceName,
+                                    std::string* problem) {
     pugi::xml_document document;
     // Whitespace-only strings are text too: "<string> </string>" is one space.
     unsigned options = pugi::parse_default | pugi::parse_ws_pcdata_single;
     pugi::xml_parse_result result = document.load_buffer(xml.data(), xml.size(), options);
     if (!result) {
-        std::cerr << "cubetumble: plist: " << sourceName << " is not a readable property list ("
-                  << result.description() << " at byte " << result.offset << ")\n";
+        tell(problem, sourceName + " is not a readable property list (" + result.description() +
+                          " at byte " + std::to_string(result.offset) + ")");
         return {};
     }
     pugi::xml_node dict = rootDict(document);
     if (!dict) {
-        std::cerr << "cubetumble: plist: " << sourceName << " does not hold a <dict> at its root\n";
+        tell(problem, sourceName + " does not hold a <dict> at its root");
         return {};
     }
     TreeReader reader;
@@ -149,15 +160,15 @@ ValueMap PlistReader::parseValueMap(std::string_view xml, const std::string& sou
     return std::move(root.asValueMap());
 }
 
-ValueMap PlistReader::readValueMap(const std::string& fullPath) {
+ValueMap PlistReader::readValueMap(const std::string& fullPath, std::string* problem) {
     std::string bytes;
     std::string reason;
     switch (CheckedFile::read(fullPath, FileLimits::kPlist, bytes, reason)) {
-        case CheckedRead::OK: return parseValueMap(bytes, fullPath);
+        case CheckedRead::OK: return parseValueMap(bytes, fullPath, problem);
         case CheckedRead::MISSING: reason = std::strerror(ENOENT); break;
         case CheckedRead::REFUSED: break;
     }
-    std::cerr << "cubetumble: plist: cannot read " << fullPath << ": " << reason << "\n";
+    tell(problem, "cannot read " + fullPath + ": " + reason);
     return {};
 }
 

@@ -12,10 +12,13 @@ namespace eng {
 
 class PlistReader {
 public:
-    // Parses a whole document; sourceName only labels the stderr message.
-    static ValueMap parseValueMap(std::string_view xml, const std::string& sourceName = "plist");
+    // Parses a whole document; sourceName only labels the stderr message. With problem
+    // given, why a document gave nothing goes there instead, for a caller that says it
+    // in its own line.
+    static ValueMap parseValueMap(std::string_view xml, const std::string& sourceName = "plist",
+                                  std::string* problem = nullptr);
     // Reads and parses the file at fullPath; empty when it cannot be read.
-    static ValueMap readValueMap(const std::string& fullPath);
+    static ValueMap readValueMap(const std::string& fullPath, std::string* problem = nullptr);
 };
 
 }  // namespace eng

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <iostream>
 #include <set>
 
@@ -15,6 +16,48 @@ namespace eng {
 namespace {
 
 constexpr int kMaxPixelSize = 512;
+// No label of the game holds more than a few hundred characters; a text file may hold
+// anything, and a line's picture is as wide as its text. Beyond these a text is cut and
+// ends in an ellipsis, so no text sizes the game's memory.
+constexpr std::size_t kMaxTextBytes = 4096;
+constexpr float kMaxLineWidth = 4096;
+constexpr std::size_t kMaxLines = 256;
+constexpr char kEllipsis[] = "\u2026";
+
+// Where the UTF-8 character holding byte at begins.
+std::size_t characterStart(const std::string& text, std::size_t at) {
+    while (at > 0 && (static_cast<unsigned char>(text[at]) & 0xC0) == 0x80) --at;
+    return at;
+}
+
+// The longest start of line that fits width with an ellipsis after it (the ellipsis
+// alone when nothing does), cut between characters.
+std::string cutToFit(const std::string& line, float width,
+                     const std::function<int(const std::string&)>& measure) {
+    std::vector<std::size_t> ends;  // the byte length of each start that ends a character
+    for (std::size_t i = 1; i <= line.size(); ++i) {
+        if (i == line.size() || (static_cast<unsigned char>(line[i]) & 0xC0) != 0x80)
+            ends.push_back(i);
+    }
+    auto fits = [&](std::size_t characters) {
+        return static_cast<float>(measure(line.substr(0, ends[characters - 1]) + kEllipsis)) <=
+               width;
+    };
+    std::size_t low = 0, high = ends.size();  // low characters fit; more than high do not
+    while (low < high) {
+        std::size_t middle = (low + high + 1) / 2;
+        if (fits(middle))
+            low = middle;
+        else
+            high = middle - 1;
+    }
+    return line.substr(0, low > 0 ? ends[low - 1] : 0) + kEllipsis;
+}
+
+std::string boundedText(const std::string& text) {
+    if (text.size() <= kMaxTextBytes) return text;
+    return text.substr(0, characterStart(text, kMaxTextBytes)) + kEllipsis;
+}
 
 // A label is rebuilt often; a missing font would otherwise flood the log.
 void reportFontOnce(const std::string& fontFile, const std::string& problem) {
@@ -166,8 +209,11 @@ void Label::rebuild() {
         return;
     }
     backend::TextRasterizer& text = backend::Backend::get().text();
-    lines_ = breakLines(text_, wrapWidth(),
-                        [&](const std::string& line) { return text.measureWidth(font_, line); });
+    const std::function<int(const std::string&)> measure = [&](const std::string& line) {
+        return text.measureWidth(font_, line);
+    };
+    lines_ = breakLines(boundedText(text_), wrapWidth(), measure);
+    fitLines(measure);
     std::vector<backend::Image> lineImages;
     lineImages.reserve(lines_.size());
     for (const std::string& line : lines_) {
@@ -179,6 +225,24 @@ void Label::rebuild() {
     if (!canvas.empty() && !lines_.empty()) {
         texture_ = Texture2D::create(canvas);
         if (texture_) texture_->retain();
+    }
+}
+
+void Label::fitLines(const std::function<int(const std::string&)>& measure) {
+    std::size_t most = kMaxLines;
+    if (dimensions_.height > 0 && metrics_.lineSkip > 0) {
+        auto inBox = static_cast<std::size_t>((dimensions_.height - 2.0f * outlineWidth_) /
+                                              static_cast<float>(metrics_.lineSkip));
+        most = std::min(most, std::max<std::size_t>(1, inBox));
+    }
+    bool cut = lines_.size() > most;
+    if (cut) lines_.resize(most);
+    const float width = wrapWidth() > 0 ? wrapWidth() : kMaxLineWidth;
+    for (std::size_t i = 0; i < lines_.size(); ++i) {
+        std::string& line = lines_[i];
+        bool last = i + 1 == lines_.size();
+        if ((last && cut) || static_cast<float>(measure(line)) > width)
+            line = cutToFit(line, width, measure);
     }
 }
 

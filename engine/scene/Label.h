@@ -5,6 +5,7 @@
 // quad. A font that cannot be found gives a valid label that shows nothing.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -76,6 +77,9 @@ private:
     void openFont();
     void rebuild();
     float wrapWidth() const;
+    // Cuts what the label cannot show (more lines than its box holds, a line wider than
+    // the box or than any picture of a line may be), ending it in an ellipsis.
+    void fitLines(const std::function<int(const std::string&)>& measure);
     backend::Image compose(const std::vector<backend::Image>& lineImages) const;
     int lineOffsetX(int lineWidth, int boxWidth) const;
     int blockOffsetY(int blockHeight, int boxHeight) const;

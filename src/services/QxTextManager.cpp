@@ -1,5 +1,6 @@
 #include "services/QxTextManager.h"
 
+#include <cstdio>
 #include <string_view>
 
 #include "io/FileUtils.h"
@@ -53,11 +54,22 @@ QxTextManager::~QxTextManager() = default;
 
 void QxTextManager::loadQxStringData() {
     eng::FileUtils* files = eng::FileUtils::getInstance();
+    const std::string english = files->fullPathForFilename(kEnglishTextFile);
     std::string path = files->fullPathForFilename(textFileFor(eng::Device::getCurrentLanguage()));
-    if (path.empty() || !files->isFileExist(path)) {
-        path = files->fullPathForFilename(kEnglishTextFile);
+    if (path.empty() || !files->isFileExist(path)) path = english;
+    if (path.empty()) return;
+    std::string problem;
+    texts = files->getValueMapFromFile(path, &problem);
+    if (!texts.empty()) return;
+    // A language's file that is empty or broken would leave every label blank and no
+    // game to start: English stands in, and one line says why.
+    if (problem.empty()) problem = path + " holds no texts";
+    if (path != english) {
+        texts = files->getValueMapFromFile(english);
+        std::fprintf(stderr, "cubetumble: %s; showing the texts in English\n", problem.c_str());
+    } else {
+        std::fprintf(stderr, "cubetumble: %s; the labels stay blank\n", problem.c_str());
     }
-    texts = path.empty() ? eng::ValueMap() : files->getValueMapFromFile(path);
 }
 
 std::string QxTextManager::getStringByName(const char* key) {

@@ -243,6 +243,47 @@ TEST_F(LabelTest, AlignmentPlacesShortLinesInTheBox) {
     }
 }
 
+TEST_F(LabelTest, TextTooLongForItsLabelIsCutWithAnEllipsis) {
+    const std::string ellipsis = "\u2026";
+    auto endsInEllipsis = [&](const std::string& line) {
+        return line.size() >= ellipsis.size() &&
+               line.compare(line.size() - ellipsis.size(), ellipsis.size(), ellipsis) == 0;
+    };
+    const std::string endless(100000, 'W');
+    const std::string sentence = "a few words that wrap ";
+    std::string manyWords;
+    while (manyWords.size() < 20000) manyWords += sentence;
+    const struct {
+        const char* name;
+        std::string text;
+        float box;  // a fixed box of this size a side; 0 for none
+        float wrap;
+        std::size_t mostLines;
+    } cases[] = {
+        {"one endless line", endless, 0, 0, 1},
+        {"an endless word in a wrapping label", endless, 0, 300, 256},
+        {"more lines than a box holds", manyWords, 200, 0, 5},
+        {"more lines than any label shows", manyWords, 0, 300, 256},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        eng::Label* label = eng::Label::createWithTTF(c.text, kFont, 32, eng::Size(c.box, c.box));
+        ASSERT_NE(label, nullptr);
+        scene_->addChild(label);
+        if (c.wrap > 0) label->setMaxLineWidth(c.wrap);
+        const std::vector<std::string>& lines = label->getLines();
+        ASSERT_FALSE(lines.empty());
+        EXPECT_LE(lines.size(), c.mostLines);
+        EXPECT_TRUE(endsInEllipsis(lines.back())) << lines.back().substr(0, 40);
+        EXPECT_LE(label->getContentSize().width, 4096 + 64);
+        EXPECT_LE(label->getContentSize().height, 256.0f * label->getLineHeight() + 64);
+        label->removeFromParent();
+    }
+    eng::Label* fits = addLabel("Paused", {10, 10});
+    ASSERT_EQ(fits->getLines().size(), 1u);
+    EXPECT_EQ(fits->getLines()[0], "Paused");
+}
+
 TEST_F(LabelTest, MissingFontGivesAnEmptyLabelThatDrawsNothing) {
     eng::Label* label = eng::Label::createWithTTF("Hello", "fonts/no_such_font.ttf", 32);
     ASSERT_NE(label, nullptr);

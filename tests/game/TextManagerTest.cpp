@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <fstream>
 #include <map>
 #include <set>
@@ -115,7 +117,7 @@ TEST_F(TextManagerTest, BackslashesBecomeLineBreaks) {
     }
 }
 
-TEST_F(TextManagerTest, MissingKeysMissingFilesAndBrokenFilesGiveEmptyTexts) {
+TEST_F(TextManagerTest, MissingKeysGiveEmptyTexts) {
     writeTextFile("en", {{"title", "<string>Paused</string>"}});
     QxTextManager* texts = startWithLanguage("en");
     for (int request = 0; request < 3; ++request) {
@@ -124,10 +126,30 @@ TEST_F(TextManagerTest, MissingKeysMissingFilesAndBrokenFilesGiveEmptyTexts) {
     EXPECT_EQ(texts->getStringByName(""), "");
     EXPECT_EQ(texts->getStringByName(nullptr), "");
     EXPECT_EQ(texts->getStringByName("title"), "Paused");
+}
 
-    // A Korean file that is there but unreadable is taken, and gives nothing.
-    std::ofstream(root_ + "/qxgameinfo_ko.plist") << "<plist><dict><key>title</key><str";
-    EXPECT_EQ(startWithLanguage("ko")->getStringByName("title"), "");
+TEST_F(TextManagerTest, AnEmptyOrBrokenLanguageFileFallsBackToEnglishWithOneLine) {
+    writeTextFile("en", {{"title", "<string>Paused</string>"}});
+    const struct {
+        const char* name;
+        const char* content;
+    } cases[] = {
+        {"empty", ""},
+        {"cut short", "<plist><dict><key>title</key><str"},
+        {"no texts in it", "<plist><dict></dict></plist>"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string file = root_ + "/qxgameinfo_ko.plist";
+        std::ofstream(file, std::ios::trunc) << c.content;
+        testing::internal::CaptureStderr();
+        const std::string title = startWithLanguage("ko")->getStringByName("title");
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(title, "Paused");
+        EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+        EXPECT_NE(said.find("qxgameinfo_ko.plist"), std::string::npos) << said;
+        EXPECT_NE(said.find("English"), std::string::npos) << said;
+    }
 }
 
 TEST_F(TextManagerTest, ReplaceAllNeverRescansWhatItInserted) {
