@@ -5,7 +5,8 @@
 # debug lines (a window's frames last as long as its drawing takes). Checks that a
 # held Left or Right moves at once, first repeats after the key-repeat delay (170 ms)
 # and then every interval (50 ms), each within one frame, and that with Left and
-# Right held together the piece turns back at most once. The menus on the way (Play,
+# Right held together the piece turns back at most once; then the same with a repeat
+# given by --key-repeat. The menus on the way (Play,
 # the mode, the first game's help) are worked by keys too.
 # Exits non-zero on failure; without Xvfb or xdotool it says so and exits 0.
 # Usage: scripts/xvfb-keys.sh [EXECUTABLE]   (default: build/release/cubetumble)
@@ -89,17 +90,12 @@ game_pid=
 ((status == 0)) || fail "the game exited with status $status: $(tail -n 3 "$tmp/game.log")"
 [[ -s $tmp/keys.replay ]] || fail "the game wrote no recording"
 
-# The same input, frame for frame, with every frame 1/60 s long.
-SDL_AUDIODRIVER=dummy "$exe" --offscreen --fast --verbose --replay "$tmp/keys.replay" \
-    --data-dir "$tmp/replay-data" >/dev/null 2>"$tmp/replay.log" ||
-    fail "the replay failed: $(tail -n 3 "$tmp/replay.log")"
-
-python3 - "$tmp/replay.log" <<'PY'
+cat >"$tmp/check.py" <<'PY'
 import re
 import sys
 
 FRAME_MS = 1000 / 60
-DELAY_MS, INTERVAL_MS = 170, 50
+DELAY_MS, INTERVAL_MS = int(sys.argv[2]), int(sys.argv[3])
 events = []  # (frame, kind, side): kind is down, up or moved
 for line in open(sys.argv[1], errors="replace"):
     found = re.search(r"keys: (moved )?(left|right) ?(down|up)? at frame (\d+)", line)
@@ -173,9 +169,21 @@ else:
     if not sides or sides[-1] != "left":
         faults.append("the key pressed last (Left) did not move the piece")
 
+label = f"key repeat {DELAY_MS},{INTERVAL_MS}"
 for line in report:
-    print("xvfb keys:", line)
+    print(f"xvfb keys: {label}: {line}")
 if faults:
-    sys.exit("xvfb keys: FAILED: " + "; ".join(faults))
-print("xvfb keys: held-key timings and Left+Right ok")
+    sys.exit(f"xvfb keys: FAILED with {label}: " + "; ".join(faults))
+print(f"xvfb keys: {label}: held-key timings and Left+Right ok")
 PY
+
+# The same input, frame for frame, with every frame 1/60 s long: with the default key
+# repeat, and with one given on the command line.
+for repeat in 170,50 260,100; do
+    given=()
+    [[ $repeat == 170,50 ]] || given=(--key-repeat "$repeat")
+    SDL_AUDIODRIVER=dummy "$exe" --offscreen --fast --verbose --replay "$tmp/keys.replay" \
+        "${given[@]}" --data-dir "$tmp/replay-$repeat" >/dev/null 2>"$tmp/replay.log" ||
+        fail "the replay failed: $(tail -n 3 "$tmp/replay.log")"
+    python3 "$tmp/check.py" "$tmp/replay.log" "${repeat%,*}" "${repeat#*,}"
+done

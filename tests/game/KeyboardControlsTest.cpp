@@ -114,7 +114,7 @@ TEST_F(KeyboardControlsTest, HeldShiftKeysRepeatWithTheDesksTimings) {
         {KeyCode::KEY_RIGHT_ARROW, 0, +1, {}},
         {KeyCode::KEY_D, 0, +1, {}},
         {KeyCode::KEY_DPAD_RIGHT, 0, +1, {}},
-        {KeyCode::KEY_LEFT_ARROW, 9, -1, {300, 100}},  // --key-repeat 300,100
+        {KeyCode::KEY_LEFT_ARROW, 9, -1, {260, 100}},  // --key-repeat 260,100
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << static_cast<int>(c.code) << " " << c.repeat.delayMs);
