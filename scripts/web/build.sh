@@ -92,6 +92,7 @@ if [[ ! -f $web/CMakeCache.txt || ! -f $stamp || $(<"$stamp") != "$wanted" ]]; t
     printf '%s\n' "$wanted" >"$stamp"
 fi
 cmake --build "$web" -j "$(nproc)"
+node scripts/web/minify-js.cjs "$web/page/cubetumble.js"
 
 page=$web/page
 # What follows the menu, the fonts, and the page around the canvas with the sizes of
