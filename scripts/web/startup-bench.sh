@@ -3,7 +3,8 @@
 # slow phone (CPU x4, Fast 3G), and Lighthouse's mobile scores on the page's own
 # server and on `python3 -m http.server`, medians of several runs, with their targets
 # (tests/e2e/web/startup-bench.mjs). A benchmark, not a test: it prints figures.
-# Usage: scripts/web/startup-bench.sh [--no-build] [--runs N] [--lighthouse-runs N] [--json FILE]
+# Usage: scripts/web/startup-bench.sh [--no-build] [--compare OTHER_PAGE_DIR] [--runs N]
+#                                     [--lighthouse-runs N] [--json FILE]
 set -euo pipefail
 
 cd "$(dirname "${BASH_SOURCE[0]}")/../.."

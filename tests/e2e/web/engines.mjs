@@ -251,6 +251,17 @@ async function scenario(engine, driver, served, check) {
   let state = await player.state();
   check(engine, state.scene === 'menu', 'the page opens on the menu', state);
   await player.screenshot('menu');
+  // The loading screen is painted before the game's downloads begin (where the engine
+  // tells when it painted; where not, the page waits a frame instead).
+  const timing = await driver.evaluate(`const paint = performance.getEntriesByName('first-contentful-paint')[0];
+    const starts = performance.getEntriesByType('resource')
+      .filter((entry) => /cubetumble[^/]*[.](js|wasm|data)$/.test(entry.name)).map((entry) => entry.startTime);
+    return { paint: paint ? paint.startTime : null, starts };`);
+  if (timing.paint === null) console.log(`      ${engine}: tells no first paint`);
+  else {
+    check(engine, timing.starts.length >= 3 && timing.starts.every((start) => start >= timing.paint),
+          'the loading screen was painted before the downloads began', timing);
+  }
 
   await player.tap('playButton');
   await player.settled('modeMenu#0');

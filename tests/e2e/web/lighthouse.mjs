@@ -51,6 +51,11 @@ async function once(url, chromium) {
 export async function audit(url, { chromium, runs = 3 }) {
   const all = [];
   for (let i = 0; i < runs; ++i) all.push(await once(url, chromium));
+  return summarise(all);
+}
+
+// The medians of runs made by audit().
+export function summarise(all) {
   const scores = {};
   for (const name of CATEGORIES) scores[name] = median(all.map((run) => run.scores[name]));
   const metrics = {};

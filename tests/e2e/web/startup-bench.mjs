@@ -5,7 +5,9 @@
 // (gzip) and on Python's plain static server (no compression). A benchmark: it
 // prints figures and the targets beside them, and fails nothing.
 //
-// Usage: node startup-bench.mjs [--page DIR] [--runs N] [--lighthouse-runs N] [--json FILE]
+// Usage: node startup-bench.mjs [--page DIR] [--compare OTHER_PAGE_DIR] [--runs N]
+//                               [--lighthouse-runs N] [--json FILE]
+// With --compare, the two pages are measured in turn, run by run, and set side by side.
 
 import { spawn, execFileSync } from 'node:child_process';
 import fs from 'node:fs';
@@ -23,10 +25,12 @@ const TARGETS = { firstFrameMs: 3500, bytesBeforeMenu: 270 * 1000, performance: 
                   accessibility: 100, 'best-practices': 100, seo: 100 };
 
 function parseArguments(args) {
-  const parsed = { page: path.join(root, 'build/web/page'), runs: 5, lighthouseRuns: 3, json: '' };
+  const parsed = { page: path.join(root, 'build/web/page'), compare: '', runs: 5, lighthouseRuns: 3,
+                   json: '' };
   for (let i = 0; i < args.length; i += 2) {
     const [name, value] = [args[i], args[i + 1]];
     if (name === '--page') parsed.page = path.resolve(value);
+    else if (name === '--compare') parsed.compare = path.resolve(value);
     else if (name === '--runs') parsed.runs = Math.max(1, Number(value));
     else if (name === '--lighthouse-runs') parsed.lighthouseRuns = Math.max(0, Number(value));
     else if (name === '--json') parsed.json = path.resolve(value);
@@ -91,47 +95,81 @@ function findChromium() {
   return process.env.CHROMIUM || execFileSync('which', ['chromium'], { encoding: 'utf8' }).trim();
 }
 
+function describeSlow(label, slow) {
+  return `${label}: first visit, CPU x4 and Fast 3G, median of ${slow.runs.length}: menu's first frame ` +
+         `${slow.firstFrameMs.toFixed(0)} ms (target <= ${TARGETS.firstFrameMs}), ${slow.bytes} bytes ` +
+         `on the wire before it (target <= ${TARGETS.bytesBeforeMenu}); runs ` +
+         slow.runs.map((r) => `${r.firstFrameMs.toFixed(0)} ms/${r.bytes} B`).join(', ');
+}
+
+function describeAudit(label, kind, audit, runs) {
+  const failing = [...new Set(audit.runs.flatMap((run) => run.failing))];
+  return `${label}: lighthouse mobile on ${kind}, median of ${runs}: ` +
+         lighthouse.CATEGORIES.map((name) => `${name} ${audit.scores[name]} (target ${TARGETS[name]})`)
+           .join(', ') +
+         `; ${JSON.stringify(audit.metrics)}; performance runs ` +
+         audit.runs.map((run) => run.scores.performance).join('/') +
+         (failing.length ? `; audits short: ${failing.join(', ')}` : '');
+}
+
+// Every page measured in turn, run by run, so a busy machine weighs on all alike.
 async function main() {
   const options = parseArguments(process.argv.slice(2));
-  const result = { page: options.page };
-  const { server, url } = await startServer('serve.py', options.page);
+  const pages = [{ label: 'page', folder: options.page }];
+  if (options.compare) pages.unshift({ label: 'compared', folder: options.compare });
+  const result = {};
+  for (const page of pages) {
+    page.served = await startServer('serve.py', page.folder);
+    page.runs = [];
+    result[page.label] = { folder: page.folder };
+  }
   try {
     const browser = await chromium.launch({ executablePath: findChromium(),
                                             args: ['--enable-unsafe-swiftshader'] });
-    const runs = [];
     try {
-      for (let i = 0; i < options.runs; ++i) runs.push(await slowFirstVisit(browser, url));
+      for (let i = 0; i < options.runs; ++i) {
+        for (const page of pages) page.runs.push(await slowFirstVisit(browser, page.served.url));
+      }
     } finally {
       await browser.close();
     }
-    result.slow = { firstFrameMs: median(runs.map((r) => r.firstFrameMs)),
-                    bytes: median(runs.map((r) => r.bytes)), runs };
-    console.log(`first visit, CPU x4 and Fast 3G, median of ${runs.length}: menu's first frame ` +
-                `${result.slow.firstFrameMs.toFixed(0)} ms (target <= ${TARGETS.firstFrameMs}), ` +
-                `${result.slow.bytes} bytes on the wire before it (target <= ${TARGETS.bytesBeforeMenu}); ` +
-                `runs ${runs.map((r) => `${r.firstFrameMs.toFixed(0)} ms/${r.bytes} B`).join(', ')}`);
+    for (const page of pages) {
+      const slow = { firstFrameMs: median(page.runs.map((r) => r.firstFrameMs)),
+                     bytes: median(page.runs.map((r) => r.bytes)), runs: page.runs };
+      result[page.label].slow = slow;
+      console.log(describeSlow(`${page.label} ${page.folder}`, slow));
+    }
+    if (pages.length === 2) {
+      const [a, b] = pages.map((page) => result[page.label].slow);
+      console.log(`page / compared: first frame ${(b.firstFrameMs / a.firstFrameMs).toFixed(2)}, ` +
+                  `bytes ${(b.bytes / a.bytes).toFixed(2)}`);
+    }
     if (options.lighthouseRuns > 0) {
-      result.lighthouse = {};
       for (const kind of ['serve.py', 'http.server']) {
-        const served = kind === 'serve.py' ? { server: null, url } : await startServer(kind, options.page);
+        const audits = pages.map(() => ({ runs: [] }));
+        for (const page of pages) {
+          page.plain = kind === 'http.server' ? await startServer(kind, page.folder) : null;
+        }
         try {
-          const audit = await lighthouse.audit(served.url, { chromium: findChromium(),
-                                                              runs: options.lighthouseRuns });
-          result.lighthouse[kind] = audit;
-          const failing = [...new Set(audit.runs.flatMap((run) => run.failing))];
-          console.log(`lighthouse mobile on ${kind}, median of ${options.lighthouseRuns}: ` +
-                      lighthouse.CATEGORIES.map((name) => `${name} ${audit.scores[name]} ` +
-                                                `(target ${TARGETS[name]})`).join(', ') +
-                      `; ${JSON.stringify(audit.metrics)}; runs ` +
-                      audit.runs.map((run) => run.scores.performance).join('/') +
-                      (failing.length ? `; audits short: ${failing.join(', ')}` : ''));
+          for (let i = 0; i < options.lighthouseRuns; ++i) {
+            for (const [index, page] of pages.entries()) {
+              const served = page.plain || page.served;
+              const once = await lighthouse.audit(served.url, { chromium: findChromium(), runs: 1 });
+              audits[index].runs.push(once.runs[0]);
+            }
+          }
         } finally {
-          if (served.server) served.server.kill();
+          for (const page of pages) if (page.plain) page.plain.server.kill();
+        }
+        for (const [index, page] of pages.entries()) {
+          const audit = lighthouse.summarise(audits[index].runs);
+          result[page.label][`lighthouse ${kind}`] = audit;
+          console.log(describeAudit(page.label, kind, audit, options.lighthouseRuns));
         }
       }
     }
   } finally {
-    server.kill();
+    for (const page of pages) page.served.server.kill();
   }
   if (options.json) fs.writeFileSync(options.json, JSON.stringify(result, null, 1));
 }
