@@ -114,6 +114,7 @@ Module.web.page = (function () {
           hooks.timings.rest = performance.now();
           if (rest.waiting) loader.hide();
           releaseInput();
+          if (hooks.firstFrameAt) keepOffline();
         }, (error) => {
           console.warn('page: what the game needs did not arrive: ' + error);
           rest.fetching = null;
@@ -133,6 +134,17 @@ Module.web.page = (function () {
     rest.waiting = true;
     if (rest.fetching) Module.pageLoader.show([rest.name]);
     else Module.pageLoader.failed(retryRest);
+  }
+
+  // Offline play: the service worker keeps the page's files. Registered once the menu
+  // shows and what a game needs has arrived, so its downloads delay neither.
+  let offline = false;
+  function keepOffline() {
+    if (offline || !('serviceWorker' in navigator) || location.protocol === 'file:') return;
+    offline = true;
+    navigator.serviceWorker.register('service-worker.js').then(
+      (registration) => { hooks.serviceWorker = registration.scope; },
+      (error) => console.warn('page: no offline play: ' + error));
   }
 
   // The font of the page's language, fetched beside the game, where the game looks for it.
@@ -179,14 +191,8 @@ Module.web.page = (function () {
     firstFrame() {
       hooks.firstFrameAt = hooks.timings.firstFrame = performance.now();
       status('');
-      if (!rest.ready) fetchRest();
-      // Offline play: the service worker keeps the page's files. Registered once the
-      // menu shows, so its downloads never delay the first frame.
-      if ('serviceWorker' in navigator && location.protocol !== 'file:') {
-        navigator.serviceWorker.register('service-worker.js').then(
-          (registration) => { hooks.serviceWorker = registration.scope; },
-          (error) => console.warn('page: no offline play: ' + error));
-      }
+      if (rest.ready) keepOffline();
+      else fetchRest();
     },
     ended(code) {
       hooks.ended = code;

@@ -85,7 +85,11 @@ async function slowFirstVisit(browser, url) {
     let bytes = 0;
     for (const size of sizes.values()) bytes += size;
     const firstFrameMs = await page.evaluate(() => window.cubetumble.firstFrameAt);
-    return { firstFrameMs, bytes };
+    // When what a game needs was in place too (a page without a later package: the first frame).
+    await page.waitForFunction(() => !window.cubetumble.restReady || window.cubetumble.restReady(), null,
+                               { timeout: 120000, polling: 50 });
+    const gameReadyMs = await page.evaluate(() => window.cubetumble.timings.rest || window.cubetumble.firstFrameAt);
+    return { firstFrameMs, bytes, gameReadyMs };
   } finally {
     await context.close();
   }
@@ -98,7 +102,8 @@ function findChromium() {
 function describeSlow(label, slow) {
   return `${label}: first visit, CPU x4 and Fast 3G, median of ${slow.runs.length}: menu's first frame ` +
          `${slow.firstFrameMs.toFixed(0)} ms (target <= ${TARGETS.firstFrameMs}), ${slow.bytes} bytes ` +
-         `on the wire before it (target <= ${TARGETS.bytesBeforeMenu}); runs ` +
+         `on the wire before it (target <= ${TARGETS.bytesBeforeMenu}); a game's files in place at ` +
+         `${slow.gameReadyMs.toFixed(0)} ms; runs ` +
          slow.runs.map((r) => `${r.firstFrameMs.toFixed(0)} ms/${r.bytes} B`).join(', ');
 }
 
@@ -135,7 +140,8 @@ async function main() {
     }
     for (const page of pages) {
       const slow = { firstFrameMs: median(page.runs.map((r) => r.firstFrameMs)),
-                     bytes: median(page.runs.map((r) => r.bytes)), runs: page.runs };
+                     bytes: median(page.runs.map((r) => r.bytes)),
+                     gameReadyMs: median(page.runs.map((r) => r.gameReadyMs)), runs: page.runs };
       result[page.label].slow = slow;
       console.log(describeSlow(`${page.label} ${page.folder}`, slow));
     }
