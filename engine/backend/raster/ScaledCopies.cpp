@@ -8,6 +8,24 @@
 
 namespace eng::backend::raster {
 
+template <typename Make>
+const ScaledCopies::Entry* ScaledCopies::findOrMake(const Key& key, std::size_t needed,
+                                                    std::size_t largest, Make make) {
+    // Decided by the size alone, so a picture is always drawn the same way.
+    if (needed > largest) return nullptr;
+    auto found = entries_.find(key);
+    if (found != entries_.end()) {
+        found->second.lastAsked = frame_;
+        return &found->second;
+    }
+    makeRoom(needed);
+    Entry made = make();
+    if (made.copy.empty()) return nullptr;
+    bytes_ += made.copy.bytes();
+    made.lastAsked = frame_;
+    return &(entries_[key] = std::move(made));
+}
+
 const Picture* ScaledCopies::find(std::uint32_t id, const Picture& picture, const PictureArea& area,
                                   int width, int height) {
     if (width <= 0 || height <= 0) return nullptr;
@@ -136,24 +154,6 @@ const Picture* ScaledCopies::findStretched(std::uint32_t id, const TexturedSourc
         return made;
     });
     return entry ? &entry->copy : nullptr;
-}
-
-const ScaledCopies::Entry* ScaledCopies::findOrMake(const Key& key, std::size_t needed,
-                                                    std::size_t largest,
-                                                    const std::function<Entry()>& make) {
-    // Decided by the size alone, so a picture is always drawn the same way.
-    if (needed > largest) return nullptr;
-    auto found = entries_.find(key);
-    if (found != entries_.end()) {
-        found->second.lastAsked = frame_;
-        return &found->second;
-    }
-    makeRoom(needed);
-    Entry made = make();
-    if (made.copy.empty()) return nullptr;
-    bytes_ += made.copy.bytes();
-    made.lastAsked = frame_;
-    return &(entries_[key] = std::move(made));
 }
 
 // The copies asked for longest ago go first.

@@ -12,7 +12,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
-#include <functional>
 #include <numbers>
 #include <unordered_map>
 #include <unordered_set>
@@ -100,8 +99,9 @@ private:
     };
     // The kept copy for key, else make() kept (when it is no larger than largest and
     // fits the budget); null when neither.
-    const Entry* findOrMake(const Key& key, std::size_t needed, std::size_t largest,
-                            const std::function<Entry()>& make);
+    // (A template, not a std::function: asked for at every draw, it allocates nothing.)
+    template <typename Make>
+    const Entry* findOrMake(const Key& key, std::size_t needed, std::size_t largest, Make make);
     void makeRoom(std::size_t needed);
 
     std::size_t budget_;
