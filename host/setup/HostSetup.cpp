@@ -81,8 +81,11 @@ bool moveOldWindowState(const std::string& dataDir, const std::string& stateDir,
     namespace fs = std::filesystem;
     const fs::path from = windowStateFileIn(dataDir), to = windowStateFileIn(stateDir);
     std::error_code ec;
-    if (fs::equivalent(dataDir, stateDir, ec) || !fs::is_regular_file(from, ec) ||
-        fs::exists(to, ec)) {
+    // Only a plain file moves: a link, pipe or device in its place is left as it is (the
+    // window then opens at the default), and so is anything already in the new place.
+    if (fs::equivalent(dataDir, stateDir, ec) ||
+        fs::symlink_status(from, ec).type() != fs::file_type::regular ||
+        fs::symlink_status(to, ec).type() != fs::file_type::not_found) {
         return true;
     }
     fs::create_directories(to.parent_path(), ec);

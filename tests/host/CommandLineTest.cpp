@@ -303,6 +303,15 @@ TEST(CommandLineTest, AnOldWindowStateMovesToTheStateFolderOnce) {
     write(cubetumble::windowStateFileIn(data), "an older one");
     ASSERT_TRUE(cubetumble::moveOldWindowState(data, state, error)) << error;
     EXPECT_EQ(read(cubetumble::windowStateFileIn(state)), held);
+    // A link in the old place is not followed nor moved.
+    const std::string linkData = (root / "linked/cubetumble").string();
+    const std::string linkState = (root / "linked-state/cubetumble").string();
+    fs::create_directories(linkData);
+    fs::create_symlink(cubetumble::windowStateFileIn(state),
+                       cubetumble::windowStateFileIn(linkData));
+    ASSERT_TRUE(cubetumble::moveOldWindowState(linkData, linkState, error)) << error;
+    EXPECT_FALSE(fs::exists(fs::symlink_status(cubetumble::windowStateFileIn(linkState))));
+    EXPECT_TRUE(fs::is_symlink(cubetumble::windowStateFileIn(linkData)));
     // The same folder for both (--data-dir): nothing to move.
     ASSERT_TRUE(cubetumble::moveOldWindowState(state, state, error)) << error;
     EXPECT_EQ(read(cubetumble::windowStateFileIn(state)), held);
