@@ -163,14 +163,16 @@ if $installed; then remove_package; fi
 
 # --- cmake --install into a prefix with a space: its menu entry still starts it -----------
 [[ -x build/release/cubetumble ]] || fail "build/release is not built"
-spaced="$tmp/a prefix"
+# A space, an apostrophe and a dollar: each needs the entry spec's quoting or escaping.
+spaced="$tmp/a prefix's \$HOME"
 cmake --install build/release --prefix "$spaced" >/dev/null
 desktop=$spaced/share/applications/org.cubetumble.cubetumble.desktop
 desktop-file-validate "$desktop" || fail "desktop-file-validate: $desktop"
-grep -qxF "Exec=\"$spaced/bin/cubetumble\"" "$desktop" ||
-    fail "the Exec line is not quoted: $(grep '^Exec=' "$desktop")"
+exec_line=$(grep '^Exec=' "$desktop")
+[[ $exec_line == 'Exec="'*'/a prefix'"'"'s \\$HOME/bin/cubetumble"' ]] ||
+    fail "the Exec line is not quoted as the desktop entry spec asks: $exec_line"
 scripts/xvfb-desktop.sh --launch "$desktop" "$spaced/bin/cubetumble"
-echo "install test: a prefix with a space: Exec quoted, started by gio launch"
+echo "install test: a prefix with a space, an apostrophe and a dollar: Exec quoted, started by gio launch"
 
 # --- ~/.local: the saved data can be deleted, the game stays ----------------------------
 home=$tmp/home

@@ -62,6 +62,15 @@ void nameWindowsFor(const std::string& desktopId) {
     setenv("SDL_VIDEO_WAYLAND_WMCLASS", desktopId.c_str(), 0);
 }
 
+bool x11DisplayAnswers() {
+#if defined(SDL_VIDEO_DRIVER_X11)
+    Display* display = XOpenDisplay(nullptr);
+    if (!display) return false;
+    XCloseDisplay(display);
+#endif
+    return true;
+}
+
 bool windowManagerPresent(SDL_Window* window) {
 #if defined(SDL_VIDEO_DRIVER_X11)
     Display* display = nullptr;

@@ -12,6 +12,9 @@ namespace eng::backend {
 // the player's environment already names them. Before the video subsystem starts.
 void nameWindowsFor(const std::string& desktopId);
 
+// Whether the X server $DISPLAY names answers; true off X11 (nothing to ask).
+bool x11DisplayAnswers();
+
 // Whether a window manager runs for the window (on X11: one that says so on the root
 // window); true off X11, where the compositor is always there.
 bool windowManagerPresent(SDL_Window* window);

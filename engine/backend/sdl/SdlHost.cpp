@@ -77,15 +77,23 @@ SDL_Point portraitWindowSize(Size design) {
     return {w, h};
 }
 
-// Why no display can be opened before SDL tries: none named in the environment (SDL
-// would name its video drivers instead). "" when one is named or a driver was asked for.
+// Why no display can be opened, before SDL tries: none named in the environment, or no X
+// server answering where $DISPLAY points. "" when there is one, or Wayland or a driver of
+// SDL's was asked for.
 std::string missingDisplay() {
     auto named = [](const char* name) {
         const char* value = std::getenv(name);
         return value && *value;
     };
-    if (named("DISPLAY") || named("WAYLAND_DISPLAY") || named("SDL_VIDEODRIVER")) return "";
-    return "no display to open a window on: $DISPLAY is not set (no X server)";
+    if (named("WAYLAND_DISPLAY") || named("SDL_VIDEODRIVER")) return "";
+    if (!named("DISPLAY"))
+        return "no display to open a window on: $DISPLAY is not set (no X server)";
+    // Asked first: SDL, failing, would name its drivers instead (and leave its D-Bus
+    // connection behind).
+    if (!x11DisplayAnswers())
+        return std::string("the X display ") + std::getenv("DISPLAY") +
+               " could not be opened (no X server answers there)";
+    return "";
 }
 
 // What failed when the display named did not open.
