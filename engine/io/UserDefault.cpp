@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
@@ -22,6 +23,11 @@ namespace {
 std::string& storePathSlot() {
     static std::string path;
     return path;
+}
+
+std::map<int, UserDefault::ReloadListener>& listenerSlot() {
+    static std::map<int, UserDefault::ReloadListener> listeners;
+    return listeners;
 }
 
 UserDefault*& instanceSlot() {
@@ -175,7 +181,7 @@ void UserDefault::set(const std::string& key, StoreValue value) {
     } else {
         entries_.emplace(key, std::move(value));
     }
-    dirty_ = true;
+    unsaved_.insert(key);
 }
 
 void UserDefault::setIntegerForKey(const std::string& key, int value) { set(key, value); }
@@ -189,9 +195,12 @@ void UserDefault::setStringForKey(const std::string& key, const std::string& val
 bool UserDefault::hasKey(const std::string& key) const { return entries_.count(key) != 0; }
 
 bool UserDefault::flush() {
-    if (!dirty_ || readOnlyRun) return true;
+    if (unsaved_.empty() || readOnlyRun) return true;
     std::string problem;
-    if (!writeStore(problem)) {
+    bool merged = false;
+    const bool written = writeStore(problem, merged);
+    if (merged) tellListeners();
+    if (!written) {
         // An unwritable folder fails every save: say it once, until a save works again.
         if (!failureReported_) {
             std::cerr << "cubetumble: store: cannot save " << (path_.empty() ? "the store" : path_)
@@ -201,12 +210,58 @@ bool UserDefault::flush() {
         failureReported_ = true;
         return false;
     }
-    dirty_ = false;
+    unsaved_.clear();
     failureReported_ = false;
     return true;
 }
 
-bool UserDefault::writeStore(std::string& problem) {
+void UserDefault::reload() {
+    if (path_.empty() || brokenFileInTheWay_) return;
+    StoreEntries onDisk;
+    if (readStored(onDisk) && takeStored(std::move(onDisk))) tellListeners();
+}
+
+bool UserDefault::readStored(StoreEntries& onDisk) const {
+    std::string bytes;
+    std::string reason;
+    // A file that cannot be read, or is damaged since the start, has nothing to give: a
+    // save goes on with this process's values, as it would with no other process.
+    return readFile(path_, bytes, reason) == ReadResult::OK &&
+           StoreFormat::decode(bytes, onDisk, reason);
+}
+
+bool UserDefault::takeStored(StoreEntries onDisk) {
+    for (const std::string& key : unsaved_) {
+        auto mine = entries_.find(key);
+        if (mine != entries_.end()) onDisk.insert_or_assign(key, mine->second);
+    }
+    const bool changed =
+        onDisk.size() != entries_.size() ||
+        !std::equal(onDisk.begin(), onDisk.end(), entries_.begin(),
+                    [](const auto& a, const auto& b) {
+                        return a.first == b.first && sameStoredValue(a.second, b.second);
+                    });
+    if (changed) entries_ = std::move(onDisk);
+    return changed;
+}
+
+int UserDefault::addReloadListener(ReloadListener listener) {
+    static int next = 1;
+    listenerSlot().emplace(next, std::move(listener));
+    return next++;
+}
+
+void UserDefault::removeReloadListener(int id) { listenerSlot().erase(id); }
+
+void UserDefault::tellListeners() {
+    // A copy: a listener may remove itself or another.
+    const std::map<int, ReloadListener> walk = listenerSlot();
+    for (const auto& [id, listener] : walk) {
+        if (listenerSlot().count(id)) listener();
+    }
+}
+
+bool UserDefault::writeStore(std::string& problem, bool& merged) {
     if (path_.empty()) {
         problem = "no store path set; values are kept in memory only";
         return false;
@@ -220,25 +275,22 @@ bool UserDefault::writeStore(std::string& problem) {
         }
         std::cerr << "cubetumble: store: the unreadable " << path_ << " was kept" << outcome
                   << "\n";
+    } else {
+        mergeWithFile(merged);
     }
     std::string folder = FileUtils::directoryOf(path_);
     if (!folder.empty() && !AtomicFile::makeFolders(folder, problem)) {
         problem = "cannot create folder " + folder + ": " + problem;
         return false;
     }
-    mergeWithFile();
     return AtomicFile::replace(path_, StoreFormat::encode(entries_), problem);
 }
 
-void UserDefault::mergeWithFile() {
-    const SaveMerge& merge = saveMergeSlot();
-    if (!merge) return;
-    std::string bytes, reason;
+void UserDefault::mergeWithFile(bool& merged) {
     StoreEntries onDisk;
-    // What cannot be read now has nothing to give; the write goes ahead as it would.
-    if (readFile(path_, bytes, reason) != ReadResult::OK) return;
-    if (!StoreFormat::decode(bytes, onDisk, reason)) return;
-    merge(onDisk, entries_);
+    if (!readStored(onDisk)) return;
+    merged = takeStored(onDisk);
+    if (const SaveMerge& merge = saveMergeSlot()) merge(onDisk, entries_);
 }
 
 }  // namespace eng

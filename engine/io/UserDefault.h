@@ -3,8 +3,14 @@
 // in memory and reach the disk only on flush(), which replaces the file
 // atomically. A key holds one type at a time: setting another type replaces
 // it, and a get of another type returns the caller's default.
+//
+// Another process (a second window, another tab of the page) may save the same
+// file. A flush therefore writes only the keys set here since the last flush, over
+// what the file holds at that moment; reload() takes the file's values for every
+// other key, and tells the listeners when any value changed.
 
 #include <functional>
+#include <set>
 #include <string>
 
 #include "io/StoreFormat.h"
@@ -44,14 +50,26 @@ public:
     void setStringForKey(const std::string& key, const std::string& value);
     bool hasKey(const std::string& key) const;
 
-    // Writes the store if anything changed since the last good flush. False when it
-    // could not: the file then holds the old values whole (the new ones only when the
-    // folder sync after the rename failed), the values count as unsaved and the next
-    // flush tries again. The first failure of a run of failures prints one stderr line; the
-    // rest of the run print nothing, and a flush that succeeds ends the run.
+    // Writes the store if anything changed since the last good flush: the keys set
+    // since then over a fresh read of the file. False when it could not: the file then
+    // holds the old values whole (the new ones only when the folder sync after the
+    // rename failed), the values count as unsaved and the next flush tries again. The
+    // first failure of a run of failures prints one stderr line; the rest of the run
+    // print nothing, and a flush that succeeds ends the run.
     bool flush();
     // True while some value has not reached the disk.
-    bool isDirty() const { return dirty_; }
+    bool isDirty() const { return !unsaved_.empty(); }
+
+    // Reads the file again: its values replace those of every key not set here since
+    // the last flush. A missing, unreadable or damaged file changes nothing. The listeners hear
+    // of it when a value changed (after a flush too, when the file held another
+    // process's values).
+    void reload();
+    // Listeners belong to the process, not to an instance: they stay through
+    // destroyInstance(). Returns the id that removes the listener.
+    using ReloadListener = std::function<void()>;
+    static int addReloadListener(ReloadListener listener);
+    static void removeReloadListener(int id);
 
 private:
     explicit UserDefault(std::string path);
@@ -59,16 +77,25 @@ private:
     // Renames the unreadable store out of the way; outcome tells where it went or why not.
     bool moveAsideBrokenFile(std::string& outcome);
     // One attempt to put the values on disk; false with the problem when it failed.
-    bool writeStore(std::string& problem);
-    // Lets the save merge take from the file as it is now (see setSaveMerge).
-    void mergeWithFile();
+    // Sets merged when the fresh read brought other values in.
+    bool writeStore(std::string& problem, bool& merged);
+    // The file as it is now; false when it is missing, unreadable or damaged.
+    bool readStored(StoreEntries& onDisk) const;
+    // Takes the file's values for every key not set here since the last flush; true when
+    // that changed a value.
+    bool takeStored(StoreEntries onDisk);
+    // Before a write: takes the file's values as takeStored does (merged tells whether that
+    // changed one), then lets the save merge take from it (see setSaveMerge).
+    void mergeWithFile(bool& merged);
+    static void tellListeners();
     void set(const std::string& key, StoreValue value);
     template <typename T>
     T get(const std::string& key, T defaultValue) const;
 
     std::string path_;
     StoreEntries entries_;
-    bool dirty_ = false;
+    // Keys set to a new value since the last good flush.
+    std::set<std::string> unsaved_;
     // A broken file that could not be moved aside must not be overwritten.
     bool brokenFileInTheWay_ = false;
     // The current run of failed flushes has been reported.

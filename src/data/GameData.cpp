@@ -126,19 +126,23 @@ void GameData::releaseInstance() {
 
 GameData::GameData() {
     for (auto& row : levelBoardData) std::fill(std::begin(row), std::end(row), EMPTY_CELL);
+    storeListener = eng::UserDefault::addReloadListener([this] { takeStoredSettings(); });
 }
 
-GameData::~GameData() = default;
+GameData::~GameData() { eng::UserDefault::removeReloadListener(storeListener); }
 
 // Each save point of the game is one write of the store: the keys are set first, then
 // flushed once, so that a kill or a power cut leaves the state before or after it, never
-// level data without the settings and best scores that go with them.
+// level data without the settings and best scores that go with them. The store is read
+// again first, so what another window or tab saved meanwhile is kept (or beaten).
 void GameData::saveCurrentLeveData() {
+    store()->reload();
     setLevelKeys();
     store()->flush();
 }
 
 void GameData::saveData() {
+    store()->reload();
     setLevelKeys();
     setSettingsKeys();
     store()->flush();
@@ -178,14 +182,29 @@ void GameData::readData() {
             return;
         }
     }
-    isUseGuesture = readEncodedInt(kUseGestureKey) != 0;
-    isUsePredict = readEncodedInt(kUsePredictKey) != 0;
+    readSettings();
     for (int mode = 0; mode < MODE_COUNT; ++mode) {
         bestRecords[mode] = readEncodedInt(bestRecordKey(mode).c_str());
     }
     readLevelData();
-    isNeedHelp = store()->getBoolForKey(kNeedHelpKey, true);
     mendReadValues();
+}
+
+void GameData::readSettings() {
+    isUseGuesture = readEncodedInt(kUseGestureKey) != 0;
+    isUsePredict = readEncodedInt(kUsePredictKey) != 0;
+    isNeedHelp = store()->getBoolForKey(kNeedHelpKey, true);
+}
+
+void GameData::takeStoredSettings() {
+    // Before the first-run save the store has no switches to take.
+    if (store()->getIntegerForKey(kSavedMarkerKey, 0) == 0) return;
+    readSettings();
+    for (int mode = 0; mode < MODE_COUNT; ++mode) {
+        bestRecords[mode] =
+            std::max(bestRecords[mode], readEncodedInt(bestRecordKey(mode).c_str()));
+    }
+    dataChanged();
 }
 
 void GameData::readLevelData() {
@@ -219,17 +238,28 @@ void GameData::mendReadValues() {
 }
 
 int GameData::getPlayerLevel() const { return playerLevel; }
+// The switches go into the store as they are set (saved at the next save point), so that
+// a reload before that save keeps them as this player's last choice.
 bool GameData::getIsUseGuesture() const { return isUseGuesture; }
-void GameData::setIsUseGuesture(bool value) { isUseGuesture = value; }
+void GameData::setIsUseGuesture(bool value) {
+    isUseGuesture = value;
+    writeEncodedInt(kUseGestureKey, value ? 1 : 0);
+}
 bool GameData::getIsUsePredict() const { return isUsePredict; }
-void GameData::setIsUsePredict(bool value) { isUsePredict = value; }
+void GameData::setIsUsePredict(bool value) {
+    isUsePredict = value;
+    writeEncodedInt(kUsePredictKey, value ? 1 : 0);
+}
 int GameData::getLevelScore() const { return levelScore; }
 int GameData::getLevelRemoveRowCount() const { return levelRemoveRowCount; }
 int GameData::getLevelTetrisCount() const { return levelTetrisCount; }
 GAME_MODE GameData::getGameMode() const { return gameMode; }
 void GameData::setGameMode(GAME_MODE value) { gameMode = value; }
 bool GameData::getIsNeedHelp() const { return isNeedHelp; }
-void GameData::setIsNeedHelp(bool value) { isNeedHelp = value; }
+void GameData::setIsNeedHelp(bool value) {
+    isNeedHelp = value;
+    store()->setBoolForKey(kNeedHelpKey, value);
+}
 bool GameData::getIsInGame() const { return isInGame; }
 void GameData::setIsInGame(bool value) { isInGame = value; }
 

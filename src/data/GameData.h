@@ -96,6 +96,10 @@ private:
     void setLevelKeys();
     void setSettingsKeys();
     void mendReadValues();
+    void readSettings();
+    // Another window or tab saved: its switches are the last set, the higher of each
+    // best score counts; this one's game board stays its own.
+    void takeStoredSettings();
 
     int playerLevel = 1;
     bool isUseGuesture = true;
@@ -107,4 +111,5 @@ private:
     bool isNeedHelp = true;
     bool isInGame = false;
     std::vector<QxDataChangeListener*> listeners;
+    int storeListener = 0;
 };

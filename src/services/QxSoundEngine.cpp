@@ -22,9 +22,14 @@ void QxSoundEngine::releaseInstance() {
     if (old) old->release();
 }
 
-QxSoundEngine::QxSoundEngine() { readData(); }
+QxSoundEngine::QxSoundEngine() {
+    readData();
+    storeListener = eng::UserDefault::addReloadListener([this] {
+        apply(eng::UserDefault::getInstance()->getBoolForKey(data_IsSoundEnable, true));
+    });
+}
 
-QxSoundEngine::~QxSoundEngine() = default;
+QxSoundEngine::~QxSoundEngine() { eng::UserDefault::removeReloadListener(storeListener); }
 
 void QxSoundEngine::readData() {
     soundEnabled = eng::UserDefault::getInstance()->getBoolForKey(data_IsSoundEnable, true);
@@ -39,6 +44,12 @@ bool QxSoundEngine::isSoundEnable() const { return soundEnabled; }
 
 void QxSoundEngine::setSoundEnable(bool enable) {
     if (enable == soundEnabled) return;
+    apply(enable);
+    saveData();
+}
+
+void QxSoundEngine::apply(bool enable) {
+    if (enable == soundEnabled) return;
     soundEnabled = enable;
     if (!enable) {
         eng::AudioEngine::stopAll();
@@ -46,7 +57,6 @@ void QxSoundEngine::setSoundEnable(bool enable) {
     } else {
         playBgm(sceneBgm, sceneBgmLoop);
     }
-    saveData();
 }
 
 void QxSoundEngine::setSceneBgm(const std::string& path, bool loop) {

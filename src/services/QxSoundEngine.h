@@ -47,8 +47,11 @@ public:
 
 private:
     QxSoundEngine();
+    // Stops or restarts the music for the switch, without storing it.
+    void apply(bool enable);
 
     bool soundEnabled = true;
+    int storeListener = 0;  // another window or tab that switches the sound switches it here too
     std::map<std::string, int> playingBgms;
     std::string sceneBgm;
     bool sceneBgmLoop = true;

@@ -211,12 +211,21 @@ TEST_P(StoreSaveFault, EveryFailingCallKeepsAWholeStoreAndTheNextSaveWorks) {
         bool flushed = flushQuietly(err);
         const bool hit = ops_.hits() > 0;
         const bool renamed = ops_.renamed();
-        SCOPED_TRACE("failing call " + std::to_string(n) + ": " + ops_.trace());
+        const std::string trace = ops_.trace();
+        SCOPED_TRACE("failing call " + std::to_string(n) + ": " + trace);
         ops_.clear();
         if (!hit) {
             EXPECT_TRUE(flushed);
             EXPECT_EQ(onDisk(), kNew);
             break;
+        }
+        // A save first reads the file for what another process saved: a read that fails
+        // once leaves nothing to take, and the save goes on with this process's values.
+        const std::size_t failed = trace.find('!');
+        if (!fault.persistent && failed <= trace.find("close") + std::strlen("close")) {
+            EXPECT_TRUE(flushed) << err;
+            EXPECT_EQ(onDisk(), kNew);
+            continue;
         }
 
         EXPECT_FALSE(flushed);
@@ -235,8 +244,8 @@ TEST_P(StoreSaveFault, EveryFailingCallKeepsAWholeStoreAndTheNextSaveWorks) {
         EXPECT_EQ(onDisk(), kNew);
         EXPECT_FALSE(tempLeft());
     }
-    // Create, write, sync, close, open the folder, rename, sync it, close it.
-    EXPECT_GE(n, 9) << "a save makes at least eight calls";
+    // Read the file, create, write, sync, close, open the folder, rename, sync it, close it.
+    EXPECT_GE(n, 13) << "a save makes at least twelve calls";
     EXPECT_LT(n, kCallLimit);
 }
 
@@ -420,7 +429,8 @@ TEST_F(StoreFaultTest, ARunOfFailedSavesIsReportedOnceAndEachSaveStillTries) {
     for (int attempt = 1; attempt <= 3; ++attempt) {
         EXPECT_FALSE(flushQuietly(err));
         all += err;
-        EXPECT_EQ(ops_.calls(), attempt) << "every flush tries again";
+        // Each flush opens the store to read it, then its temporary to write.
+        EXPECT_EQ(ops_.calls(), 2 * attempt) << "every flush tries again";
     }
     EXPECT_EQ(lineCount(all), 1) << all;
 

@@ -357,4 +357,67 @@ TEST_F(UserDefaultTest, AStorePathThatIsAFolderIsMovedAsideNotOverwritten) {
     EXPECT_EQ(restart()->getIntegerForKey("n"), 1);
 }
 
+// Another process saving the same file between this one's saves: what it wrote stays
+// unless this one set the key since its last flush.
+class UserDefaultSharedFile : public UserDefaultTest {
+protected:
+    void SetUp() override {
+        UserDefaultTest::SetUp();
+        listener_ = UserDefault::addReloadListener([this] { ++heard_; });
+        store()->setIntegerForKey("best", 100);
+        store()->setBoolForKey("sound", true);
+        ASSERT_TRUE(store()->flush());
+    }
+    void TearDown() override {
+        UserDefault::removeReloadListener(listener_);
+        UserDefaultTest::TearDown();
+    }
+    // What the other process leaves on disk: the file with these values changed.
+    void otherProcessSaves(const eng::StoreEntries& changes) {
+        eng::StoreEntries entries;
+        std::string reason;
+        ASSERT_TRUE(eng::StoreFormat::decode(readFile(path_), entries, reason)) << reason;
+        for (const auto& [key, value] : changes) entries.insert_or_assign(key, value);
+        writeFile(path_, eng::StoreFormat::encode(entries));
+    }
+    int heard_ = 0;
+    int listener_ = 0;
+};
+
+TEST_F(UserDefaultSharedFile, AFlushWritesItsOwnChangesOverTheOtherProcessSave) {
+    otherProcessSaves({{"best", 130}, {"mode", std::string("grow")}});
+    store()->setBoolForKey("sound", false);
+    ASSERT_TRUE(store()->flush());
+    UserDefault* reread = restart();
+    EXPECT_EQ(reread->getIntegerForKey("best"), 130);
+    EXPECT_EQ(reread->getStringForKey("mode"), "grow");
+    EXPECT_FALSE(reread->getBoolForKey("sound", true));
+    EXPECT_EQ(heard_, 1) << "the flush brought other values in";
+}
+
+TEST_F(UserDefaultSharedFile, AReloadTakesTheFileButKeepsWhatIsUnsaved) {
+    otherProcessSaves({{"best", 130}, {"sound", false}});
+    store()->setIntegerForKey("level", 4);
+    store()->setBoolForKey("sound", true);  // unchanged here, so the file's value wins
+    store()->reload();
+    EXPECT_EQ(store()->getIntegerForKey("best"), 130);
+    EXPECT_FALSE(store()->getBoolForKey("sound", true));
+    EXPECT_EQ(store()->getIntegerForKey("level"), 4);
+    EXPECT_TRUE(store()->isDirty());
+    EXPECT_EQ(heard_, 1);
+
+    store()->reload();
+    EXPECT_EQ(heard_, 1) << "nothing new: nobody is told";
+    // A file gone or damaged since has nothing to take: the values stay.
+    for (const char* bytes : {"", "engine-store 1\ni best 1\nend 1 00000000\n"}) {
+        writeFile(path_, bytes);
+        store()->reload();
+        EXPECT_EQ(store()->getIntegerForKey("best"), 130);
+        fs::remove(path_);
+        store()->reload();
+        EXPECT_EQ(store()->getIntegerForKey("best"), 130);
+    }
+    EXPECT_EQ(heard_, 1);
+}
+
 }  // namespace

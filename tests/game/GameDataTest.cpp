@@ -268,3 +268,63 @@ TEST_F(GameDataTest, AnyCellOfTheBoardMakesAnInterruptedGame) {
 }
 
 }  // namespace
+
+namespace {
+
+// Another window of the game saving the same store: what the game there would leave
+// on disk, written by hand (the encoded forms are the store's own).
+void otherWindowSaves(const std::string& path, const eng::StoreEntries& changes) {
+    std::ifstream in(path, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    eng::StoreEntries entries;
+    std::string reason;
+    ASSERT_TRUE(eng::StoreFormat::decode(bytes, entries, reason)) << reason;
+    for (const auto& [key, value] : changes) entries.insert_or_assign(key, value);
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << eng::StoreFormat::encode(entries);
+}
+
+std::string encodedInt(int value) {
+    const std::string text = std::to_string(value);
+    return QxTools::qxEncodeData(text.data(), static_cast<int>(text.size()));
+}
+
+constexpr char kBestClassicKey[] = "weouhnjelkdusojlk0";
+constexpr char kBestGrowKey[] = "weouhnjelkdusojlk1";
+constexpr char kGestureKey[] = "dfpjewlksdipklw32e";
+constexpr char kBottomLeftCellKey[] = "duolksdljlwjeljdsl_0_0";
+
+}  // namespace
+
+TEST_F(GameDataTest, AnotherWindowsSaveKeepsTheHigherBestTheLastSwitchAndThisBoard) {
+    data()->bestRecords[GAME_MODE_CLASSIC] = 100;
+    data()->bestRecords[GAME_MODE_GROW] = 500;
+    data()->levelBoardData[0][1] = 2;
+    data()->saveData();
+    otherWindowSaves(dir_ + "/store", {{kBestClassicKey, encodedInt(130)},
+                                       {kBestGrowKey, encodedInt(90)},
+                                       {kGestureKey, encodedInt(0)},
+                                       {kBottomLeftCellKey, 4}});
+    CountingListener listener;
+    data()->addAListener(&listener);
+    eng::UserDefault::getInstance()->reload();
+    EXPECT_EQ(data()->bestRecords[GAME_MODE_CLASSIC], 130);
+    EXPECT_EQ(data()->bestRecords[GAME_MODE_GROW], 500) << "the higher of the two";
+    EXPECT_FALSE(data()->getIsUseGuesture()) << "the switch set last";
+    EXPECT_EQ(data()->levelBoardData[0][0], GameData::EMPTY_CELL) << "this window's own board";
+    EXPECT_EQ(data()->levelBoardData[0][1], 2);
+    EXPECT_EQ(listener.calls, 2) << "once when added, once for the reload";
+
+    // This window's next save keeps both best scores and its own board.
+    data()->setIsUsePredict(false);
+    data()->saveCurrentLeveData();
+    data()->saveData();
+    GameData::releaseInstance();
+    eng::UserDefault::destroyInstance();
+    EXPECT_EQ(data()->bestRecords[GAME_MODE_CLASSIC], 130);
+    EXPECT_EQ(data()->bestRecords[GAME_MODE_GROW], 500);
+    EXPECT_FALSE(data()->getIsUseGuesture());
+    EXPECT_FALSE(data()->getIsUsePredict());
+    EXPECT_EQ(data()->levelBoardData[0][0], GameData::EMPTY_CELL);
+    EXPECT_EQ(data()->levelBoardData[0][1], 2);
+    data()->removeAListener(&listener);
+}

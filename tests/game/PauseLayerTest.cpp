@@ -18,6 +18,7 @@
 #include "board/GameBoard.h"
 #include "core/Director.h"
 #include "data/GameData.h"
+#include "io/UserDefault.h"
 #include "menus/PlayConfirmLayer.h"
 #include "pieces/BlockGroupFactory.h"
 #include "scene/Scene.h"
@@ -192,15 +193,11 @@ TEST_F(PauseLayerTest, EachSwitchShowsItsValueAndIsStoredAtOnce) {
     const struct {
         const char* name;
         std::function<bool()> get;
-        std::function<void(bool)> set;  // in memory only
         std::function<void()> reread;
     } switches[] = {
-        {"gestureSwitch", [&] { return data->getIsUseGuesture(); },
-         [&](bool v) { data->setIsUseGuesture(v); }, [&] { data->readData(); }},
-        {"shadowSwitch", [&] { return data->getIsUsePredict(); },
-         [&](bool v) { data->setIsUsePredict(v); }, [&] { data->readData(); }},
-        {"soundSwitch", [&] { return sound->isSoundEnable(); }, nullptr,
-         [&] { sound->readData(); }},
+        {"gestureSwitch", [&] { return data->getIsUseGuesture(); }, [&] { data->readData(); }},
+        {"shadowSwitch", [&] { return data->getIsUsePredict(); }, [&] { data->readData(); }},
+        {"soundSwitch", [&] { return sound->isSoundEnable(); }, [&] { sound->readData(); }},
     };
     openSettings();
     for (const auto& s : switches) {
@@ -212,7 +209,8 @@ TEST_F(PauseLayerTest, EachSwitchShowsItsValueAndIsStoredAtOnce) {
         tapNode(box);
         EXPECT_EQ(box->isSelected(), !before);
         EXPECT_EQ(s.get(), !before);
-        if (s.set) s.set(before);
+        // What was not flushed is forgotten: the value read back is the one on disk.
+        eng::UserDefault::destroyInstance();
         s.reread();
         EXPECT_EQ(s.get(), !before) << "the store has the new value";
     }
