@@ -16,6 +16,7 @@
 #include "backend/web/WebHost.h"
 #include "cli/CommandLine.h"
 #include "core/Director.h"
+#include "io/UserDefault.h"
 #include "page/PageHooks.h"
 #include "page/PageLifecycle.h"
 #include "page/PageOptions.h"
@@ -23,6 +24,7 @@
 #include "player/AutoPlayer.h"
 #include "replay/InputSources.h"
 #include "replay/Recorder.h"
+#include "services/QxTextManager.h"
 #include "setup/HostSetup.h"
 
 namespace {
@@ -185,6 +187,17 @@ EMSCRIPTEN_KEEPALIVE void cubetumble_web_start() {
         });
     }
     emscripten_set_main_loop(frame, 0, 0);
+}
+
+// Another tab saved the store: this one's values for the keys it has not changed since
+// its last save are replaced by the saved ones.
+EMSCRIPTEN_KEEPALIVE void cubetumble_web_store_changed() {
+    if (page && page->app) eng::UserDefault::getInstance()->reload();
+}
+
+// A text of the game's text file for its language, for the page's own lines.
+EMSCRIPTEN_KEEPALIVE const char* cubetumble_web_text(const char* key) {
+    return keep(QxTextManager::getInstance()->getStringByName(key));
 }
 
 EMSCRIPTEN_KEEPALIVE void cubetumble_web_repaint() {

@@ -6,7 +6,8 @@
 // localStorage, each file in one setItem, so a reload finds either the old store
 // or the new one. When localStorage refuses (full, or switched off) the sync
 // fails with ENOSPC, the store says so, and the last good copy stays.
-// The page puts the kept files back before the game starts.
+// The page puts the kept files back before the game starts, and a file opened for
+// reading is fetched afresh from localStorage, where another tab may have saved it.
 
 #include <map>
 #include <string>
