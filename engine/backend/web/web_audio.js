@@ -4,9 +4,11 @@
 // touch, click and key, and resumes it unless the game has paused everything.
 //
 // The music is not in the page's first download: it could not be heard before
-// that first touch anyway. Its files are named in Module.web.later (written by
-// the build) and are empty until then; a play of one waits, and the first touch
-// fetches their package (into /later) and writes them in place.
+// that first touch anyway, and with the sound switched off it is never heard. Its
+// files are named in Module.web.later (written by the build) and are empty until
+// then; a play of one waits, and its package is fetched (into /later) and written
+// in place once the player has touched the page and the game still wants it a few
+// frames after the touch (a first touch on "Sound Off" stops it first).
 var Module = typeof Module != 'undefined' ? Module : {};
 Module.web = Module.web || {};
 
@@ -17,6 +19,9 @@ Module.web.audio = (function () {
   const playing = new Map();   // handle -> { source, gain } or { pending: true }
   let laterArrived = null;     // Promise: the later files are in the file system
   let releaseLater = null;
+  let touched = false;         // the player has touched the page: sound may start
+  let settling = 0;            // frames left before a waiting play of the music fetches it
+  const SETTLE_FRAMES = 10;
 
   function comesLater(path) {
     const later = Module.web.later;
@@ -60,6 +65,22 @@ Module.web.audio = (function () {
       releaseLater();
     };
     document.body.appendChild(script);
+  }
+
+  function musicWaits() {
+    for (const entry of playing.values()) {
+      if (entry.pending && entry.later) return true;
+    }
+    return false;
+  }
+
+  // Counts frames down from the last touch; the game has handled the touch by then.
+  function fetchOnceSettled() {
+    if (--settling > 0) {
+      requestAnimationFrame(fetchOnceSettled);
+    } else if (musicWaits()) {
+      fetchLater();
+    }
   }
 
   function audioContext() {
@@ -126,7 +147,9 @@ Module.web.audio = (function () {
 
   return {
     play(handle, path, loop, volume) {
-      playing.set(handle, { pending: true });
+      const later = comesLater(path);
+      playing.set(handle, { pending: true, later });
+      if (touched && later) fetchLater();
       bufferFor(path).then((buffer) => start(handle, buffer, loop, volume));
     },
     stop: end,
@@ -147,7 +170,12 @@ Module.web.audio = (function () {
     // A file that is not here yet but will be (the music).
     comesLater,
     unlock() {
-      fetchLater();
+      touched = true;
+      const later = Module.web.later;
+      if (later && !later.requested) {
+        if (settling <= 0) requestAnimationFrame(fetchOnceSettled);
+        settling = SETTLE_FRAMES;
+      }
       const ctx = audioContext();
       if (ctx && !paused && ctx.state === 'suspended') ctx.resume();
     },
