@@ -1,11 +1,20 @@
 // Keeps the page playable offline. The build fills in VERSION (a digest of every
 // file below) and FILES; each version has a cache of its own, filled whole before
 // it takes over, so a page never mixes files of two builds. The music is not
-// fetched before the player's first touch; it joins the cache once it has been.
+// fetched before the game first plays it; it joins the cache once it has been.
+//
+// The caches are named after the page's folder on its host (the worker's scope), so
+// another copy of the page on the same host keeps its own. A new version waits until
+// a page of this copy starts and asks it to take over (index.html), so no game in
+// progress ever runs on files of two builds; it then deletes this copy's older caches.
 const VERSION = '@VERSION@';
 const FILES = @FILES@;
 const LATER = @LATER@;
-const CACHE = 'cubetumble-' + VERSION;
+const SCOPE = new URL(self.registration.scope).pathname;
+const CACHES = 'cubetumble ' + SCOPE + ' ';
+const CACHE = CACHES + VERSION;
+// Before caches were named after their copy: 'cubetumble-' and the version.
+const SHARED_CACHES = 'cubetumble-';
 
 // Addresses relative to this script, so the page works from any folder of a host.
 const here = (name) => new URL(name, self.location).href;
@@ -18,11 +27,27 @@ self.addEventListener('install', (event) => {
     cache.addAll(FILES.map((name) => new Request(here(name), { cache: 'reload' })))));
 });
 
+// A cache from before copies had names of their own is this copy's when it holds this
+// copy's page.
+async function isOurOlderCache(name) {
+  if (name.startsWith(CACHES)) return name !== CACHE;
+  if (!name.startsWith(SHARED_CACHES)) return false;
+  const cache = await caches.open(name);
+  return !!(await cache.match(here('index.html')));
+}
+
 self.addEventListener('activate', (event) => {
   event.waitUntil(caches.keys()
-    .then((names) => Promise.all(names.filter((name) => name.startsWith('cubetumble-') && name !== CACHE)
-      .map((name) => caches.delete(name))))
+    .then((names) => Promise.all(names.map(async (name) => {
+      if (await isOurOlderCache(name)) await caches.delete(name);
+    })))
     .then(() => self.clients.claim()));
+});
+
+self.addEventListener('message', (event) => {
+  if (event.data === 'take-over') self.skipWaiting();
+  // The page's question which version serves it (it says on the menu when that changed).
+  else if (event.data === 'version' && event.ports[0]) event.ports[0].postMessage(VERSION);
 });
 
 // The page's own address is its index.html, with or without a query.

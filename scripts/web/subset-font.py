@@ -21,8 +21,10 @@ def characters(paths):
     for path in paths:
         with open(path, encoding="utf-8") as f:
             text = f.read()
-        for value in re.findall(r"<string>(.*?)</string>", text, re.S):
-            chars.update(html.unescape(value))
+        for key, value in re.findall(r"<key>(.*?)</key>\s*<string>(.*?)</string>", text, re.S):
+            # The page's own lines (page_*) are shown in the browser's fonts, not this one.
+            if not key.startswith("page_"):
+                chars.update(html.unescape(value))
     return "".join(sorted(c for c in chars if c not in "\n\r\t"))
 
 

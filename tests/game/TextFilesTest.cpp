@@ -21,24 +21,27 @@ namespace {
 
 const char* const kLanguages[] = {"en", "zh", "fr", "ru", "ko", "ja"};
 
+// Every key the screens ask for, and the page's own lines (page_*: updated, turn a
+// sideways phone).
 const char* const kKeys[] = {
-    "btn_play_str",        "btn_help_str",       "btn_more_game_str",
-    "btn_rank_str",        "btn_rate_str",       "btn_sound_on_str",
-    "btn_sound_off_str",   "mode_choose_title",  "mode_classic",
-    "mode_grow",           "mode_move",          "mode_expend",
-    "btn_continue_str",    "btn_restart_str",    "help_title",
-    "btn_back_str",        "info_help_0",        "info_help_1",
-    "info_help_2",         "info_help_3",        "info_help_4",
-    "info_help_5",         "info_help_6",        "info_help_7",
-    "game_score_str",      "game_next_str",      "game_level_str",
-    "game_line_str",       "btn_move_left",      "btn_move_right",
-    "btn_transform",       "btn_move_down",      "pause_title",
-    "pause_continue_str",  "pause_settings_str", "pause_restart_str",
-    "pause_exit_str",      "settings_title",     "settings_gesture_str",
-    "settings_shadow_str", "settings_sound_str", "game_over_title",
-    "best_record",         "btn_ok_str",         "btn_home_page_str",
+    "btn_play_str",        "btn_help_str",        "btn_more_game_str",
+    "btn_rank_str",        "btn_rate_str",        "btn_sound_on_str",
+    "btn_sound_off_str",   "mode_choose_title",   "mode_classic",
+    "mode_grow",           "mode_move",           "mode_expend",
+    "btn_continue_str",    "btn_restart_str",     "help_title",
+    "btn_back_str",        "info_help_0",         "info_help_1",
+    "info_help_2",         "info_help_3",         "info_help_4",
+    "info_help_5",         "info_help_6",         "info_help_7",
+    "game_score_str",      "game_next_str",       "game_level_str",
+    "game_line_str",       "btn_move_left",       "btn_move_right",
+    "btn_transform",       "btn_move_down",       "pause_title",
+    "pause_continue_str",  "pause_settings_str",  "pause_restart_str",
+    "pause_exit_str",      "settings_title",      "settings_gesture_str",
+    "settings_shadow_str", "settings_sound_str",  "game_over_title",
+    "best_record",         "btn_ok_str",          "btn_home_page_str",
+    "page_updated_str",    "page_turn_phone_str",
 };
-static_assert(std::size(kKeys) == 45);
+static_assert(std::size(kKeys) == 47);
 
 std::string textFile(const std::string& code) { return "qxgameinfo_" + code + ".plist"; }
 

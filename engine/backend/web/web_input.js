@@ -221,6 +221,8 @@ Module.web.input = (function () {
       for (const remove of listening) remove();
       listening = [];
     },
+    // The game's design size, in points (the page places its own lines by it).
+    design: () => design,
     // The game ended (the player chose to quit): leave the page as back would have.
     leave() {
       if (history.state && history.state.cubetumble) history.go(-2);

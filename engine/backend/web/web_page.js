@@ -38,6 +38,85 @@ Module.web.page = (function () {
   }
 
   // A message on the loading screen (without its progress bar), or the screen gone.
+  // The lines of the page's own: their texts come from the game's text files.
+  function text(key) {
+    return Module.web.withString(key, (pointer) => UTF8ToString(Module._cubetumble_web_text(pointer)));
+  }
+
+  // The game's area on the page: the design's shape, as large as fits, centred in the canvas.
+  function gameArea() {
+    const canvas = document.getElementById('canvas');
+    const design = Module.web.input.design();
+    const box = canvas.getBoundingClientRect();
+    const scale = Math.min(box.width / design.width, box.height / design.height);
+    const width = design.width * scale;
+    const height = design.height * scale;
+    return { box, scale, left: box.left + (box.width - width) / 2, top: box.top + (box.height - height) / 2,
+             width, height, design };
+  }
+
+  // On the menu after an update: one line under the play button, until the first touch.
+  function showUpdated() {
+    const line = document.getElementById('notice');
+    if (!line) return;
+    line.textContent = text('page_updated_str');
+    const place = () => {
+      const area = gameArea();
+      line.style.maxWidth = area.width * 0.9 + 'px';
+      line.style.left = area.left + area.width / 2 + 'px';
+      line.style.top = area.top + area.height * 0.6 + 'px';
+    };
+    place();
+    line.hidden = false;
+    const hide = () => {
+      line.hidden = true;
+      for (const type of ['pointerdown', 'keydown', 'resize']) window.removeEventListener(type, hide, true);
+    };
+    for (const type of ['pointerdown', 'keydown', 'resize']) window.addEventListener(type, hide, true);
+  }
+
+  // Which version of the page the service worker serves, kept for this copy of the page:
+  // a start on a version other than the last one's says so. The first version seen
+  // (the worker has just taken the page) is only kept.
+  function noteVersion(mayTell) {
+    const worker = navigator.serviceWorker && navigator.serviceWorker.controller;
+    if (!worker) return;
+    const channel = new MessageChannel();
+    channel.port1.onmessage = (event) => {
+      const key = 'cubetumble@' + location.pathname.replace(/[^/]*$/, '') + ':version';
+      let before = null;
+      try {
+        before = localStorage.getItem(key);
+        if (before !== null && !mayTell) return;
+        localStorage.setItem(key, event.data);
+      } catch (error) {
+        return;  // no storage: nothing to compare with
+      }
+      if (mayTell && before !== null && before !== event.data) showUpdated();
+    };
+    worker.postMessage('version', [channel.port2]);
+  }
+
+  // A phone held sideways draws the upright game small: when it shows at less than half
+  // the area it would have upright, a line in the band beside it says to turn the phone.
+  // The game plays on either way.
+  function turnHint() {
+    const line = document.getElementById('turn');
+    if (!line) return;
+    const coarse = window.matchMedia && window.matchMedia('(pointer: coarse)').matches;
+    const area = gameArea();
+    const { width, height } = area.box;
+    const upright = Math.min(height / area.design.width, width / area.design.height);
+    const band = (width - area.width) / 2;
+    const show = coarse && width > height && area.scale * area.scale < 0.5 * upright * upright && band > 60;
+    line.hidden = !show;
+    if (!show) return;
+    if (!line.textContent) line.textContent = text('page_turn_phone_str');
+    line.style.maxWidth = band - 24 + 'px';
+    line.style.left = area.left + area.width + band / 2 + 'px';
+    line.style.top = area.top + area.height / 2 + 'px';
+  }
+
   function status(text) {
     const element = document.getElementById('status');
     if (element) element.textContent = text;
@@ -193,6 +272,14 @@ Module.web.page = (function () {
       status('');
       if (rest.ready) keepOffline();
       else fetchRest();
+      // Which version serves the page; said on the menu when it changed since last time.
+      if ('serviceWorker' in navigator && location.protocol !== 'file:') {
+        noteVersion(true);
+        navigator.serviceWorker.addEventListener('controllerchange', () => noteVersion(false));
+      }
+      turnHint();
+      window.addEventListener('resize', turnHint);
+      window.addEventListener('orientationchange', turnHint);
     },
     ended(code) {
       hooks.ended = code;
