@@ -6,10 +6,12 @@ Files with a .gz beside them go out gzip-compressed to browsers that accept it
 compile it while it downloads. Only the page folder is served, on 127.0.0.1
 unless --host says otherwise.
 
-Usage: serve.py [--port N] [--host ADDRESS] [--under PATH] [--quiet] [PAGE_FOLDER]
+Usage: serve.py [--port N] [--host ADDRESS] [--under PATH] [--also PATH=FOLDER]...
+                [--quiet] [PAGE_FOLDER]
 --port 0 picks a free port. --under /games/cubetumble/ serves the page from that
-sub-path of the host, as a static host would (nothing is found outside it). The
-address line is the first line printed:
+sub-path of the host, as a static host would (nothing is found outside it).
+--also /beta/cubetumble/=OTHER_FOLDER serves a second copy from another sub-path
+of the same host (repeatable). The address line is the first line printed:
     cubetumble: serving http://127.0.0.1:8080/"""
 
 import argparse
@@ -27,18 +29,32 @@ TYPES = {
 }
 
 
+def sub_path(text):
+    return "/" + text.strip("/") + "/" if text.strip("/") else "/"
+
+
 class PageHandler(http.server.SimpleHTTPRequestHandler):
     quiet = False
     under = "/"
+    # Sub-path -> folder, the longest sub-path first.
+    mounts = []
+
+    def mount(self, path):
+        for under, folder in self.mounts:
+            if path.startswith(under):
+                return under, folder
+        return None, None
 
     def translate_path(self, path):
-        return super().translate_path("/" + path[len(self.under):])
+        under, folder = self.mount(path)
+        self.directory = folder or self.directory
+        return super().translate_path("/" + path[len(under or "/"):])
 
     def guess_type(self, path):
         return TYPES.get(os.path.splitext(path)[1], super().guess_type(path))
 
     def send_head(self):
-        if not self.path.startswith(self.under):
+        if self.mount(self.path)[0] is None:
             self.send_error(404, "Not under " + self.under)
             return None
         path = self.translate_path(self.path)
@@ -76,13 +92,22 @@ def main():
     parser.add_argument("--port", type=int, default=8080)
     parser.add_argument("--host", default="127.0.0.1")
     parser.add_argument("--under", default="/", help="the sub-path the page is served from")
+    parser.add_argument("--also", action="append", default=[], metavar="PATH=FOLDER",
+                        help="another copy of the page, served from another sub-path")
     parser.add_argument("--quiet", action="store_true")
     parser.add_argument("folder", nargs="?", default="build/web/page")
     args = parser.parse_args()
     if not os.path.isfile(os.path.join(args.folder, "index.html")):
         sys.exit(f"serve: no page in {args.folder}; build it with scripts/web/build.sh")
     PageHandler.quiet = args.quiet
-    PageHandler.under = "/" + args.under.strip("/") + "/" if args.under.strip("/") else "/"
+    PageHandler.under = sub_path(args.under)
+    mounts = [(PageHandler.under, os.path.abspath(args.folder))]
+    for copy in args.also:
+        under, equals, folder = copy.partition("=")
+        if not equals or not os.path.isfile(os.path.join(folder, "index.html")):
+            sys.exit(f"serve: --also wants SUB_PATH=FOLDER with a page in FOLDER, not {copy}")
+        mounts.append((sub_path(under), os.path.abspath(folder)))
+    PageHandler.mounts = sorted(mounts, key=lambda mount: -len(mount[0]))
     handler = functools.partial(PageHandler, directory=args.folder)
     server = http.server.ThreadingHTTPServer((args.host, args.port), handler)
     host, port = server.server_address[:2]

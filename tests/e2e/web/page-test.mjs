@@ -12,6 +12,8 @@
 // Usage: node page-test.mjs [--page DIR] [--out DIR] [--chromium PATH] [--autoplay-seconds N]
 //                           [--first-loads N]   (fresh loads measured; the median is reported)
 //                           [--lighthouse-runs N]  (0 leaves Lighthouse out; medians reported)
+//                           [--only progress|phone]  (only the situations of progress.mjs
+//                                                     or of phone.mjs)
 
 import { spawn, execFileSync } from 'node:child_process';
 import fs from 'node:fs';
@@ -19,6 +21,8 @@ import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { chromium } from 'playwright-core';
 import * as lighthouse from './lighthouse.mjs';
+import * as phone from './phone.mjs';
+import * as progress from './progress.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const root = path.resolve(here, '../../..');
@@ -39,6 +43,7 @@ function parseArguments(args) {
     autoplaySeconds: 10,
     firstLoads: 3,
     lighthouseRuns: 3,
+    only: '',
   };
   for (let i = 0; i < args.length; i += 2) {
     const [name, value] = [args[i], args[i + 1]];
@@ -48,6 +53,7 @@ function parseArguments(args) {
     else if (name === '--autoplay-seconds') parsed.autoplaySeconds = Number(value);
     else if (name === '--first-loads') parsed.firstLoads = Math.max(1, Number(value));
     else if (name === '--lighthouse-runs') parsed.lighthouseRuns = Math.max(0, Number(value));
+    else if (name === '--only' && ['progress', 'phone'].includes(value)) parsed.only = value;
     else throw new Error(`page-test: unknown argument ${name}`);
   }
   return parsed;
@@ -857,14 +863,44 @@ async function firstPaint(browser, url, check) {
   }
 }
 
-async function main() {
+function launchChromium() {
+  return chromium.launch({ executablePath: findChromium(),
+                           // WebGL on the CPU where there is no GPU (a CI machine).
+                           // (Playwright turns Chromium's sandbox off itself.)
+                           args: ['--autoplay-policy=no-user-gesture-required',
+                                  '--enable-unsafe-swiftshader'] });
+}
+
+// Tabs, a full store, two copies on one host and an update (progress.mjs), which start
+// servers of their own.
+function progressSituations(browser, check) {
+  return progress.run({ browser, phone: PHONE, GamePage, check, root, pageFolder: options.page });
+}
+
+// Pinches and double taps, and a phone held sideways (phone.mjs).
+function phoneSituations(browser, url, check) {
+  return phone.run({ browser, phone: PHONE, GamePage, check, url });
+}
+
+async function situationsOnly() {
   fs.mkdirSync(options.out, { recursive: true });
   const { server, url } = await startServer();
-  const browser = await chromium.launch({ executablePath: findChromium(),
-                                          // WebGL on the CPU where there is no GPU (a CI machine).
-                                          // (Playwright turns Chromium's sandbox off itself.)
-                                          args: ['--autoplay-policy=no-user-gesture-required',
-                                                 '--enable-unsafe-swiftshader'] });
+  const browser = await launchChromium();
+  try {
+    if (options.only === 'progress') await progressSituations(browser, new Check());
+    else await phoneSituations(browser, url, new Check());
+  } finally {
+    await browser.close();
+    server.kill();
+  }
+  console.log(`page-test: the ${options.only} situations passed`);
+}
+
+async function main() {
+  if (options.only) return situationsOnly();
+  fs.mkdirSync(options.out, { recursive: true });
+  const { server, url } = await startServer();
+  const browser = await launchChromium();
   const check = new Check();
   let failed = null;
   const report = { url, chromium: browser.version(), viewport: PHONE.viewport };
@@ -923,7 +959,17 @@ async function main() {
       console.log('page-test: offline, and a phone with a notch');
       try {
         await safeArea(browser, url, check);
+        await phoneSituations(browser, url, check);
         await offline(browser, url, check);
+      } catch (error) {
+        failed = error;
+      }
+    }
+
+    if (!failed) {
+      console.log('page-test: two tabs, a full store, two copies on one host, an update, silent music');
+      try {
+        await progressSituations(browser, check);
       } catch (error) {
         failed = error;
       }
