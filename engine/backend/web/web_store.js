@@ -112,17 +112,20 @@ Module.web.store = (function () {
     }
   }
 
-  // Puts a saved file down; a full storage gives up the damaged copies first.
+  // Puts a saved file down; a full storage gives up the damaged copies first. True when
+  // it had to.
   function put(store, path, text) {
-    if (store.getItem(PREFIX + path) === text) return;
+    if (store.getItem(PREFIX + path) === text) return false;
     try {
       store.setItem(PREFIX + path, text);
+      return false;
     } catch (error) {
       if (!isFull(error)) throw error;
       const dropped = dropAside(store, folderOf(path), null);
       if (dropped === 0) throw error;
       console.warn('store: the storage is full: dropped the damaged store kept aside so the save fits');
       store.setItem(PREFIX + path, text);
+      return true;
     }
   }
 
@@ -137,10 +140,12 @@ Module.web.store = (function () {
     return dropped;
   }
 
-  // The newest damaged copy, when there is room for it; the older ones go in any case.
-  function keepAside(store, folder, files) {
+  // The newest damaged copy, when there is room for it (none when a save had to drop
+  // them for room); the older ones go in any case.
+  function keepAside(store, folder, files, noRoom) {
     const aside = [...files.keys()].filter((path) => ASIDE.test(path)).sort(newestFirst);
-    for (const old of aside.slice(1)) FS.unlink(old);
+    for (const old of aside.slice(noRoom ? 0 : 1)) FS.unlink(old);
+    if (noRoom) return;
     const newest = aside[0] || null;
     dropAside(store, folder, newest);
     if (!newest || store.getItem(PREFIX + newest) !== null) return;
@@ -197,13 +202,14 @@ Module.web.store = (function () {
       if (!store) return false;
       try {
         const files = filesOf(folder);
+        let noRoom = false;
         files.forEach((text, path) => {
-          if (!ASIDE.test(path)) put(store, path, text);
+          if (!ASIDE.test(path) && put(store, path, text)) noRoom = true;
         });
         for (const path of keptPathsUnder(store, PREFIX, folder)) {
           if (!files.has(path) && !ASIDE.test(path)) store.removeItem(PREFIX + path);
         }
-        keepAside(store, folder, files);
+        keepAside(store, folder, files, noRoom);
         return true;
       } catch (error) {
         console.warn('store: localStorage refused the save: ' + error);
