@@ -1,5 +1,6 @@
 // The player's progress through the situations that lose it on many pages: two tabs
-// saving at once, a store too big for the storage, two copies of the page on one
+// saving at once, a store too big for the storage, a storage with no room left, two
+// copies of the page on one
 // host, a new version deployed during a game; and the music left alone while the
 // sound is off. Each situation prints what it saw before its checks, so a run
 // against an older page (--page) tells how that one fared.
@@ -170,6 +171,43 @@ async function fullStore(context, GamePage, check, url) {
   await game.page.close();
 }
 
+// A storage left with no room at all beside a damaged copy kept aside from before: the
+// first save, which needs room, gives up the copy, says so, and lands.
+async function noRoom(context, GamePage, check, url) {
+  const game = new GamePage(await context.newPage(), check);
+  await game.page.goto(new URL('manifest.webmanifest', url).href);
+  const aside = `cubetumble@${new URL(url).pathname}:file:/cubetumble/cubetumble.store.broken-20270101-000000`;
+  const filler = await game.page.evaluate(([key, bytes]) => {
+    localStorage.setItem(key, 'x'.repeat(bytes));
+    // The largest filler that fits: not one more character of anything does.
+    let low = 0;
+    let high = 8 * 1024 * 1024;
+    while (low < high) {
+      const middle = Math.ceil((low + high) / 2);
+      try {
+        localStorage.setItem('filler', 'f'.repeat(middle));
+        low = middle;
+      } catch (error) {
+        high = middle - 1;
+      }
+    }
+    localStorage.setItem('filler', 'f'.repeat(low));
+    return low;
+  }, [aside, GARBAGE_BYTES]);
+  await game.open(url);
+  const sound = await toggleSound(game);
+  const logs = game.logs.filter((line) => /store:/.test(line));
+  await game.open(url);
+  const after = await game.state();
+  const left = await game.page.evaluate(() => Object.keys(localStorage).filter((name) => /broken/.test(name)));
+  const seen = { filler, logs, aside: left, sound, soundAfter: after.settings.sound };
+  console.log(`  no room: ${JSON.stringify(seen)}`);
+  check.that(logs.some((line) => /full: dropped the damaged store/.test(line)) && left.length === 0,
+             'no room: the copy aside goes first, with a line in the console', seen);
+  check.that(after.settings.sound === sound, 'no room: the save lands and a reload keeps it', seen);
+  await game.page.close();
+}
+
 // Two copies of two builds on one host: each keeps its own best score and reloads offline.
 async function twoCopies(browser, phone, GamePage, check, origin) {
   const context = await browser.newContext(phone);
@@ -301,13 +339,13 @@ export async function run({ browser, phone, GamePage, check, root, pageFolder })
       failures.push(`${name}: ${error.message}`);
     }
   };
-  // CUBETUMBLE_PROGRESS=tabs,store,music,copies,update runs only those.
+  // CUBETUMBLE_PROGRESS=tabs,store,room,music,copies,update runs only those.
   const wanted = (name) => !process.env.CUBETUMBLE_PROGRESS ||
     process.env.CUBETUMBLE_PROGRESS.split(',').some((word) => name.includes(word));
   try {
     const url = `${origin}${COPIES.main}`;
     for (const [name, situation] of [['two tabs', twoTabs], ['full store', fullStore],
-                                     ['music with sound off', silentMusic]]) {
+                                     ['no room', noRoom], ['music with sound off', silentMusic]]) {
       if (!wanted(name)) continue;
       await attempt(name, async () => {
         const context = await browser.newContext(phone);
