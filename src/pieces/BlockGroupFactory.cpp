@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <numeric>
 
+#include "base/RepeatableRandom.h"
 #include "data/GameData.h"
 #include "pieces/BaseBlockGroup.h"
 #include "pieces/BlockGroupTypes.h"
@@ -75,6 +76,7 @@ void BlockGroupFactory::refillBag(int kindCount) {
         const int b = scaledDraw(kindCount);
         if (a != b) std::swap(kinds[std::size_t(a)], kinds[std::size_t(b)]);
     }
-    std::shuffle(kinds.begin(), kinds.end(), shuffleGenerator());
+    // The standard shuffle's order, the same in every build (std::shuffle's is not).
+    eng::repeatableShuffle(kinds.begin(), kinds.end(), shuffleGenerator());
     bag_.insert(bag_.end(), kinds.begin(), kinds.end());
 }
