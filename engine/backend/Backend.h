@@ -121,6 +121,9 @@ public:
         if (image.empty()) problem = "cannot decode " + path;
         return image;
     }
+    // The picture with its pixels in rgba, also where load() leaves them on the
+    // backend's side (Image::held): for code that works on the pixels itself.
+    virtual Image loadPixels(const std::string& path) { return load(path); }
     virtual bool savePng(const Image& image, const std::string& path) = 0;
     // The PNG file's bytes, for a caller that writes them itself; false when this codec
     // cannot encode (then savePng is the only way) or the image is empty.

@@ -157,7 +157,7 @@ void Director::updateBackdrop(backend::RenderDevice& device) {
     backend::Image picture;
     if (!wanted.empty()) {
         std::string path = FileUtils::getInstance()->fullPathForFilename(wanted);
-        if (!path.empty()) picture = backend::Backend::get().images().load(path);
+        if (!path.empty()) picture = backend::Backend::get().images().loadPixels(path);
     }
     device.setBackdrop(backend::softenForBackdrop(picture));
 }

@@ -107,6 +107,10 @@ public:
         Timed timed(trace_, Phase::IMAGE_DECODE);
         return inner_.loadExplained(path, problem);
     }
+    eng::backend::Image loadPixels(const std::string& path) override {
+        Timed timed(trace_, Phase::IMAGE_DECODE);
+        return inner_.loadPixels(path);
+    }
     bool savePng(const eng::backend::Image& image, const std::string& path) override {
         return inner_.savePng(image, path);
     }

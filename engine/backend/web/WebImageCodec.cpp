@@ -15,10 +15,19 @@ EM_JS(int, web_image_size, (const char* path, int* width, int* height), {
     HEAP32[height >> 2] = size.height;
     return 1;
 });
+
+// The decoded picture's straight RGBA pixels into out (width x height x 4 bytes); 0
+// when they cannot be read.
+EM_JS(int, web_image_pixels, (const char* path, unsigned char* out, int width, int height), {
+    const pixels = Module.web.images.pixels(UTF8ToString(path), width, height);
+    if (!pixels) return 0;
+    HEAPU8.set(pixels, out);
+    return 1;
+});
 }  // namespace
 
-// The pixels stay in the page's bitmap: the render device uploads it to WebGL itself.
 Image WebImageCodec::load(const std::string& path) {
+    if (withPixels_) return loadPixels(path);
     int width = 0;
     int height = 0;
     if (!web_image_size(path.c_str(), &width, &height) || width <= 0 || height <= 0) return {};
@@ -26,6 +35,21 @@ Image WebImageCodec::load(const std::string& path) {
     image.width = width;
     image.height = height;
     image.held = path;
+    return image;
+}
+
+Image WebImageCodec::loadPixels(const std::string& path) {
+    int width = 0;
+    int height = 0;
+    if (!web_image_size(path.c_str(), &width, &height) || width <= 0 || height <= 0) return {};
+    Image image;
+    image.width = width;
+    image.height = height;
+    image.rgba.resize(static_cast<std::size_t>(width) * height * 4);
+    if (!web_image_pixels(path.c_str(), image.rgba.data(), width, height)) {
+        std::fprintf(stderr, "images: cannot read the pixels of %s\n", path.c_str());
+        return {};
+    }
     return image;
 }
 

@@ -3,13 +3,15 @@
 // ".png" names, which prepare() links to the WebP files. Decoding is asynchronous
 // (off the main thread), so prepare() decodes every picture before the game starts;
 // upload() then hands the decoded bitmap straight to WebGL, and again after the
-// context was lost, so the bitmaps are kept.
+// context was lost, so the bitmaps are kept. pixels() reads a bitmap back through a
+// 2D canvas, for the game's own drawing in software and for softened backdrops.
 var Module = typeof Module != 'undefined' ? Module : {};
 Module.web = Module.web || {};
 
 Module.web.images = (function () {
   const decoded = new Map();  // the game's path of a picture (".png") -> ImageBitmap
   const TYPES = { webp: 'image/webp', png: 'image/png' };
+  let scratch = null;  // the canvas pictures are read back through
 
   function picturesUnder(folder) {
     const found = [];
@@ -62,6 +64,24 @@ Module.web.images = (function () {
     size(path) {
       const bitmap = decoded.get(path);
       return bitmap ? { width: bitmap.width, height: bitmap.height } : null;
+    },
+    // The picture's straight RGBA pixels, top row first, or null when the page cannot
+    // read them (no 2D canvas). A canvas keeps its pixels premultiplied: colours under
+    // a low alpha come back a little rounded, which no blend shows.
+    pixels(path, width, height) {
+      const bitmap = decoded.get(path);
+      if (!bitmap || bitmap.width !== width || bitmap.height !== height) return null;
+      scratch = scratch || document.createElement('canvas');
+      scratch.width = width;
+      scratch.height = height;
+      const context = scratch.getContext('2d', { willReadFrequently: true });
+      if (!context) return null;
+      context.clearRect(0, 0, width, height);
+      context.drawImage(bitmap, 0, 0);
+      const data = context.getImageData(0, 0, width, height).data;
+      // The canvas's own memory is not kept between pictures.
+      scratch.width = scratch.height = 1;
+      return data;
     },
     // Into the texture bound on the current context; straight alpha, top row first.
     upload(path) {
