@@ -1,6 +1,12 @@
 #include "backend/web/WebBackend.h"
 
+#include <emscripten.h>
+
+#include <cstdio>
+
 #include "backend/MachineBackend.h"
+#include "backend/raster/RasterRenderDevice.h"
+#include "backend/web/CanvasOutput.h"
 #include "backend/web/WebAudioDevice.h"
 #include "backend/web/WebHost.h"
 #include "backend/web/WebImageCodec.h"
@@ -10,9 +16,13 @@
 
 namespace eng::backend {
 
+namespace {
+// Tells the player, in the page's words, that this browser cannot show the game.
+EM_JS(void, web_cannot_draw, (), { Module.web.page.cannotDraw(); });
+}  // namespace
+
 WebBackend::WebBackend()
-    : render_(std::make_unique<WebRenderDevice>()),
-      images_(std::make_unique<WebImageCodec>()),
+    : images_(std::make_unique<WebImageCodec>()),
       text_(std::make_unique<WebTextRasterizer>()),
       audio_(std::make_unique<WebAudioDevice>()),
       host_(std::make_unique<WebHost>()),
@@ -24,10 +34,40 @@ WebBackend::~WebBackend() {
     FileOps::install(nullptr);
     audio_->shutdown();
     host_->close();
+    render_.reset();  // before the canvas it may draw on
 }
 
-RenderDevice& WebBackend::render() { return *render_; }
-ImageCodec& WebBackend::images() { return *images_; }
+void WebBackend::chooseDrawing() {
+    auto webgl = std::make_unique<WebRenderDevice>();
+    if (webgl->start()) {
+        render_ = std::move(webgl);
+        return;
+    }
+    webgl.reset();
+    auto software = std::make_unique<raster::RasterRenderDevice>();
+    canvas_ = std::make_unique<CanvasOutput>();
+    if (canvas_->open()) {
+        std::fprintf(stderr, "drawing: in software on the canvas's 2D context\n");
+        software->attach(canvas_.get());
+    } else {
+        std::fprintf(stderr, "drawing: the canvas has neither WebGL nor a 2D context\n");
+        web_cannot_draw();
+    }
+    images_->loadWithPixels();
+    render_ = std::move(software);
+}
+
+RenderDevice& WebBackend::render() {
+    if (!render_) chooseDrawing();
+    return *render_;
+}
+
+ImageCodec& WebBackend::images() {
+    // Whether a picture needs its pixels depends on who draws it.
+    if (!render_) chooseDrawing();
+    return *images_;
+}
+
 TextRasterizer& WebBackend::text() { return *text_; }
 AudioDevice& WebBackend::audio() { return *audio_; }
 Host& WebBackend::host() { return *host_; }

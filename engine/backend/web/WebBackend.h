@@ -1,7 +1,9 @@
 #pragma once
-// The page's services: WebGL drawing, pictures and text from the browser, Web
-// Audio and the page's input. Installs the store's file calls that keep saves in
-// localStorage while it is in use.
+// The page's services: drawing, pictures and text from the browser, Web Audio and
+// the page's input. Drawing is WebGL's where the browser gives the page a context,
+// else the engine's software device on the canvas's 2D context (chosen when drawing
+// or a picture is first needed: pictures then carry their pixels). Installs the
+// store's file calls that keep saves in localStorage while it is in use.
 
 #include <memory>
 
@@ -9,10 +11,10 @@
 
 namespace eng::backend {
 
+class CanvasOutput;
 class WebAudioDevice;
 class WebHost;
 class WebImageCodec;
-class WebRenderDevice;
 class WebStoreFiles;
 class WebTextRasterizer;
 
@@ -30,7 +32,10 @@ public:
     Host& host() override;
 
 private:
-    std::unique_ptr<WebRenderDevice> render_;
+    void chooseDrawing();
+
+    std::unique_ptr<CanvasOutput> canvas_;  // drawn on by render_ when in software
+    std::unique_ptr<RenderDevice> render_;
     std::unique_ptr<WebImageCodec> images_;
     std::unique_ptr<WebTextRasterizer> text_;
     std::unique_ptr<WebAudioDevice> audio_;

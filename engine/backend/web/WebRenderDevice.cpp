@@ -85,7 +85,7 @@ bool WebRenderDevice::ensureContext() {
     if (context_ <= 0 ||
         emscripten_webgl_make_context_current(context_) != EMSCRIPTEN_RESULT_SUCCESS ||
         !buildProgram()) {
-        std::fprintf(stderr, "webgl: the canvas has no WebGL; nothing will be drawn\n");
+        std::fprintf(stderr, "webgl: the canvas has no WebGL\n");
         contextFailed_ = true;
         context_ = 0;
         return false;

@@ -20,6 +20,9 @@ namespace eng::backend {
 class WebRenderDevice : public RenderDevice {
 public:
     ~WebRenderDevice() override;
+    // Makes the WebGL context; false when the canvas has none (the page then draws in
+    // software, WebBackend).
+    bool start() { return ensureContext(); }
 
     void setDesignSize(Size designSize) override;
     void setBackdrop(const Image& picture) override;

@@ -37,6 +37,9 @@ Module.web.page = (function () {
     });
   }
 
+  // Set once the page knows it cannot show the game: no later step hides it.
+  let cannotShow = false;
+
   // A message on the loading screen (without its progress bar), or the screen gone.
   // The lines of the page's own: their texts come from the game's text files.
   function text(key) {
@@ -118,6 +121,7 @@ Module.web.page = (function () {
   }
 
   function status(text) {
+    if (cannotShow) return;
     const element = document.getElementById('status');
     if (element) element.textContent = text;
     const loading = document.getElementById('loading');
@@ -234,6 +238,21 @@ Module.web.page = (function () {
     Module.pageFont = null;
   }
 
+  // Said when the canvas gives the page neither WebGL nor a 2D context.
+  const CANNOT_DRAW = {
+    en: 'This browser cannot show Cubetumble: it gives the page neither WebGL nor a 2D canvas to draw on.',
+    zh: '此浏览器无法显示 Cubetumble：它既不给网页 WebGL，也不给可供绘制的 2D 画布。',
+    fr: 'Ce navigateur ne peut pas afficher Cubetumble : il ne donne à la page ni WebGL ni canevas 2D où dessiner.',
+    ru: 'Этот браузер не может показать Cubetumble: он не даёт странице ни WebGL, ни 2D-холста для рисования.',
+    ko: '이 브라우저는 Cubetumble을 보여 줄 수 없습니다. 페이지에 WebGL도 그림을 그릴 2D 캔버스도 주지 않습니다.',
+    ja: 'このブラウザでは Cubetumble を表示できません。ページに WebGL も描画用の 2D キャンバスも与えられていません。',
+  };
+
+  // The page's language, as its loading screen chose it.
+  function language() {
+    return (Module.pageTexts && Module.pageTexts.language) || 'en';
+  }
+
   return {
     // Puts the saved files back, decodes pictures and fonts, then starts the game,
     // each step a task of its own so the page stays responsive while it loads.
@@ -280,6 +299,11 @@ Module.web.page = (function () {
       turnHint();
       window.addEventListener('resize', turnHint);
       window.addEventListener('orientationchange', turnHint);
+    },
+    cannotDraw() {
+      status(CANNOT_DRAW[language()] || CANNOT_DRAW.en);
+      cannotShow = true;
+      hooks.cannotDraw = true;
     },
     ended(code) {
       hooks.ended = code;
