@@ -1,7 +1,9 @@
 // The browser host: the page's entry. Takes the page's options (from its address),
 // has the page restore the saved files and decode the pictures and the font, then
 // starts the game and steps one frame per animation frame of the browser. Also the
-// page's test hooks: the game's state as JSON and the frame times.
+// page's test hooks: the game's state as JSON and the frame times. As on the desktop,
+// `fast` steps every frame by the fixed frame time and `frames` stops after that many
+// (here the last frame stays on the page): with a seed, a state a test can repeat.
 
 #include <emscripten.h>
 
@@ -78,6 +80,7 @@ struct Page {
     std::unique_ptr<AppDelegate> app;
     FrameTimes times;
     double lastFrame = -1;
+    long stepped = 0;
     bool firstFrameReported = false;
 };
 Page* page = nullptr;
@@ -108,14 +111,20 @@ void frame() {
         page->lastFrame = -1;
         return;
     }
-    double dt = interval > 0 ? interval / 1000.0 : director->getAnimationInterval();
+    double dt =
+        interval > 0 && !page->options.fast ? interval / 1000.0 : director->getAnimationInterval();
     app.stepFrame(dt);
+    ++page->stepped;
     page->times.add(emscripten_get_now() - now, interval);
     if (!page->firstFrameReported && director->getDrawnFrames() > 0) {
         page->firstFrameReported = true;
         web_first_frame();
     }
-    if (app.isFinished()) finish(0);
+    if (app.isFinished()) return finish(0);
+    if (page->options.frames >= 0 && page->stepped >= page->options.frames) {
+        // Held where it is (the page stays, its hooks answer), not quit as the desktop does.
+        emscripten_cancel_main_loop();
+    }
 }
 
 // The text a hook returns; it stays valid until the next hook's call.
