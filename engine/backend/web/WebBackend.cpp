@@ -17,8 +17,10 @@
 namespace eng::backend {
 
 namespace {
-// Tells the player, in the page's words, that this browser cannot show the game.
-EM_JS(void, web_cannot_draw, (), { Module.web.page.cannotDraw(); });
+// Tells the page how the game draws: "none" has it tell the player, in the page's
+// language, that this browser cannot show the game.
+EM_JS(void, web_drawing_with, (const char* kind),
+      { Module.web.page.drawingWith(UTF8ToString(kind)); });
 }  // namespace
 
 WebBackend::WebBackend()
@@ -41,6 +43,7 @@ void WebBackend::chooseDrawing() {
     auto webgl = std::make_unique<WebRenderDevice>();
     if (webgl->start()) {
         render_ = std::move(webgl);
+        web_drawing_with("webgl");
         return;
     }
     webgl.reset();
@@ -49,9 +52,10 @@ void WebBackend::chooseDrawing() {
     if (canvas_->open()) {
         std::fprintf(stderr, "drawing: in software on the canvas's 2D context\n");
         software->attach(canvas_.get());
+        web_drawing_with("software");
     } else {
         std::fprintf(stderr, "drawing: the canvas has neither WebGL nor a 2D context\n");
-        web_cannot_draw();
+        web_drawing_with("none");
     }
     images_->loadWithPixels();
     render_ = std::move(software);

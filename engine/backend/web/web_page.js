@@ -1,6 +1,7 @@
 // The page's side of start-up (host/main_web.cpp), and the hooks a page test reads:
 // window.cubetumble.state(), .node(name), .frameTimes(), .clearFrameTimes(), .audio(),
-// .ready, .firstFrameAt, .timings (ms since the page began loading) and .restReady().
+// .ready, .firstFrameAt, .timings (ms since the page began loading), .restReady() and
+// .drawing ('webgl', 'software' or 'none' once the game has chosen).
 var Module = typeof Module != 'undefined' ? Module : {};
 Module.web = Module.web || {};
 
@@ -300,10 +301,12 @@ Module.web.page = (function () {
       window.addEventListener('resize', turnHint);
       window.addEventListener('orientationchange', turnHint);
     },
-    cannotDraw() {
+    // How the game draws; 'none' when the canvas gives neither WebGL nor a 2D context.
+    drawingWith(kind) {
+      hooks.drawing = kind;
+      if (kind !== 'none') return;
       status(CANNOT_DRAW[language()] || CANNOT_DRAW.en);
       cannotShow = true;
-      hooks.cannotDraw = true;
     },
     ended(code) {
       hooks.ended = code;
