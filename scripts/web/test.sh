@@ -4,7 +4,8 @@
 # the scenario every engine must pass in Chromium, WebKitGTK and Firefox ESR under
 # Xvfb: tests/e2e/web/engines.mjs.
 # Screenshots of each step and report.json (page weight, first menu frame, frame
-# times under the built-in player) go to build/web/e2e/.
+# times under the built-in player) go to build/web/e2e/, with the page's frames of
+# fixed states beside the desktop's (look-*.png; the desktop's executable is built).
 # Usage: scripts/web/test.sh [--no-build]
 set -euo pipefail
 
@@ -12,6 +13,7 @@ cd "$(dirname "${BASH_SOURCE[0]}")/../.."
 
 if [[ ${1:-} != --no-build ]]; then
     scripts/web/build.sh
+    scripts/build.sh release cubetumble
 fi
 scripts/web/install-deps.sh --with-browser
 

@@ -7,13 +7,18 @@
 // host may; it must also come back after a loss of its WebGL context, play offline
 // once loaded, and take a gamepad. Also measures the page's weight, the time to the
 // menu's first frame, the frame times while the built-in player plays, and
-// Lighthouse's four scores, which must reach their targets.
+// Lighthouse's four scores, which must reach their targets. The page must look like
+// the desktop (look.mjs): its frames of fixed states beside the desktop's offscreen
+// frames. A second Chromium with WebGL turned off plays the menu and a game drawn by
+// the software device on a 2D canvas, and looks like the desktop too; with no 2D
+// canvas either the page says why, in its language.
 //
 // Usage: node page-test.mjs [--page DIR] [--out DIR] [--chromium PATH] [--autoplay-seconds N]
 //                           [--first-loads N]   (fresh loads measured; the median is reported)
 //                           [--lighthouse-runs N]  (0 leaves Lighthouse out; medians reported)
 //                           [--only progress|phone]  (only the situations of progress.mjs
 //                                                     or of phone.mjs)
+//                           [--desktop PATH]  (the desktop's executable, for the frames compared)
 
 import { spawn, execFileSync } from 'node:child_process';
 import fs from 'node:fs';
@@ -23,6 +28,7 @@ import { chromium } from 'playwright-core';
 import * as lighthouse from './lighthouse.mjs';
 import * as phone from './phone.mjs';
 import * as progress from './progress.mjs';
+import { TOLERANCE, compareWithDesktop } from './look.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const root = path.resolve(here, '../../..');
@@ -44,6 +50,7 @@ function parseArguments(args) {
     firstLoads: 3,
     lighthouseRuns: 3,
     only: '',
+    desktop: path.join(root, 'build/release/cubetumble'),
   };
   for (let i = 0; i < args.length; i += 2) {
     const [name, value] = [args[i], args[i + 1]];
@@ -54,6 +61,7 @@ function parseArguments(args) {
     else if (name === '--first-loads') parsed.firstLoads = Math.max(1, Number(value));
     else if (name === '--lighthouse-runs') parsed.lighthouseRuns = Math.max(0, Number(value));
     else if (name === '--only' && ['progress', 'phone'].includes(value)) parsed.only = value;
+    else if (name === '--desktop') parsed.desktop = path.resolve(value);
     else throw new Error(`page-test: unknown argument ${name}`);
   }
   return parsed;
@@ -863,6 +871,129 @@ async function firstPaint(browser, url, check) {
   }
 }
 
+// Chromium with WebGL turned off: the software device draws the menu and a game on
+// a 2D canvas, the page looks like the desktop, and with no 2D context either the
+// page says why in its language.
+async function withoutWebgl(url, check, report) {
+  const browser = await chromium.launch({ executablePath: findChromium(),
+                                          args: ['--autoplay-policy=no-user-gesture-required',
+                                                 '--disable-webgl', '--disable-3d-apis'] });
+  try {
+    const context = await browser.newContext(PHONE);
+    try {
+      await playInSoftware(context, url, check);
+    } catch (error) {
+      const pages = context.pages();
+      if (pages.length) await pages[pages.length - 1].screenshot({ path: path.join(options.out, 'failed.png') });
+      throw error;
+    } finally {
+      await context.close();
+    }
+    report.look.software = await compareWithDesktop({ browser, url, desktop: options.desktop,
+                                                      out: options.out, label: 'software', check });
+    await cannotDraw(browser, url, check);
+  } finally {
+    await browser.close();
+  }
+}
+
+async function playInSoftware(context, url, check) {
+  // Counts what the page puts on its 2D canvas.
+  await context.addInitScript(() => {
+    window.putOnCanvas = { calls: 0, pixels: 0 };
+    const put = CanvasRenderingContext2D.prototype.putImageData;
+    CanvasRenderingContext2D.prototype.putImageData = function (data, ...rest) {
+      window.putOnCanvas.calls += 1;
+      window.putOnCanvas.pixels += data.width * data.height;
+      return put.call(this, data, ...rest);
+    };
+  });
+  const game = new GamePage(await context.newPage(), check);
+  await game.open(url);
+  const drawing = await game.page.evaluate(() => ({
+    kind: window.cubetumble.drawing,
+    twoD: !!document.getElementById('canvas').getContext('2d'),
+  }));
+  check.that(drawing.kind === 'software' && drawing.twoD,
+             'without WebGL the software device draws on the canvas\'s 2D context', drawing);
+  let state = await game.state();
+  check.that(state.scene === 'menu', 'without WebGL the page opens on the menu', state);
+  await game.screenshot('software-menu');
+  await game.tap('playButton');
+  await game.waitForNode('modeMenu#0');
+  await game.frames(24);
+  await game.tap('modeMenu#0');
+  await game.settled('arrowButton');
+  await game.tap('arrowButton');
+  state = await game.waitFor((s) => s.piece && s.gameState === 1, 'a falling piece without WebGL');
+  const piece = state.piece;
+  await game.tap('leftButton');
+  state = await game.state();
+  check.that(state.piece.x === piece.x - 1, 'without WebGL the left button moves the piece',
+             [piece, state.piece]);
+  await game.screenshot('software-game');
+
+  // While a piece falls only what changed goes to the canvas.
+  const canvasPixels = await game.page.evaluate(() => {
+    const canvas = document.getElementById('canvas');
+    window.putOnCanvas = { calls: 0, pixels: 0 };
+    return canvas.width * canvas.height;
+  });
+  const before = await game.state();
+  await game.frames(60);
+  const put = await game.page.evaluate(() => window.putOnCanvas);
+  state = await game.state();
+  const drawn = state.frames.drawn - before.frames.drawn;
+  check.that(drawn > 0 && put.calls > 0 && put.pixels / drawn < canvasPixels / 4,
+             'without WebGL a frame puts only its changed rectangles on the canvas',
+             { drawn, put, canvasPixels });
+
+  const score = state.score;
+  await game.tap('downButton');
+  state = await game.waitFor((s) => s.score > score, 'the score to grow after a drop without WebGL');
+  await game.screenshot('software-dropped');
+
+  // The rectangles put frame after frame add up to what a whole frame draws.
+  await game.key('Escape');
+  await game.waitFor((s) => s.paused, 'Escape to pause without WebGL');
+  await game.waitForNode('settingsButton');
+  await game.frames(30);
+  const pieced = await game.page.screenshot();
+  await game.page.evaluate(() => Module._cubetumble_web_repaint());
+  await game.frames(4);
+  const whole = await game.page.screenshot();
+  check.that(whole.equals(pieced), 'the changed rectangles leave the picture a whole frame draws',
+             `${pieced.length} and ${whole.length} bytes of PNG differ`);
+  const errors = game.logs.filter((line) => /pageerror|Aborted|RuntimeError/.test(line));
+  check.that(errors.length === 0, 'no script errors without WebGL', errors);
+  await game.page.close();
+}
+
+// No WebGL and no 2D canvas: the page says so, in the browser's language (French here).
+async function cannotDraw(browser, url, check) {
+  const context = await browser.newContext({ ...PHONE, locale: 'fr-FR' });
+  try {
+    await context.addInitScript(() => {
+      HTMLCanvasElement.prototype.getContext = () => null;
+    });
+    const page = await context.newPage();
+    await page.goto(url);
+    await page.waitForFunction(() => window.cubetumble && window.cubetumble.drawing, null,
+                               { timeout: 30000 });
+    await page.evaluate(() => new Promise((resolve) => setTimeout(resolve, 0)));
+    const seen = await page.evaluate(() => {
+      const status = document.getElementById('status');
+      return { drawing: window.cubetumble.drawing, text: status.textContent, hidden: status.hidden };
+    });
+    check.that(seen.drawing === 'none' && !seen.hidden &&
+               /^Ce navigateur ne peut pas afficher Cubetumble/.test(seen.text),
+               'with no way to draw the page says why, in its language', seen);
+    await page.screenshot({ path: path.join(options.out, 'cannot-draw.png') });
+  } finally {
+    await context.close();
+  }
+}
+
 function launchChromium() {
   return chromium.launch({ executablePath: findChromium(),
                            // WebGL on the CPU where there is no GPU (a CI machine).
@@ -975,6 +1106,17 @@ async function main() {
       }
     }
 
+    if (!failed) {
+      console.log('page-test: the page beside the desktop');
+      try {
+        report.look = { tolerance: TOLERANCE };
+        report.look.webgl = await compareWithDesktop({ browser, url, desktop: options.desktop,
+                                                       out: options.out, label: 'webgl', check });
+      } catch (error) {
+        failed = error;
+      }
+    }
+
     console.log('page-test: the built-in player');
     const autoplay = await browser.newContext(PHONE);
     try {
@@ -985,6 +1127,15 @@ async function main() {
     }
     await autoplay.close();
     await browser.close();
+    if (!failed) {
+      console.log('page-test: WebGL turned off');
+      report.look = report.look || { tolerance: TOLERANCE };
+      try {
+        await withoutWebgl(url, check, report);
+      } catch (error) {
+        failed = error;
+      }
+    }
     if (options.lighthouseRuns > 0) {
       console.log(`page-test: Lighthouse, ${options.lighthouseRuns} runs`);
       report.lighthouse = await lighthouse.audit(url, { chromium: findChromium(),
@@ -1032,6 +1183,14 @@ async function main() {
     if (!(report.autoplay.scoreTo > report.autoplay.scoreFrom)) {
       failed = failed || new Error('the built-in player did not score');
     }
+  }
+  if (report.look) {
+    for (const label of ['webgl', 'software']) {
+      if (!report.look[label]) continue;
+      const figures = ['menu', 'game'].map((name) => `${name} ${JSON.stringify(report.look[label][name])}`);
+      console.log(`page beside the desktop (${label}): ${figures.join('; ')}`);
+    }
+    console.log(`  tolerance: ${JSON.stringify(TOLERANCE)}`);
   }
   if (failed) {
     console.error(`page-test: FAILED: ${failed.message}`);
