@@ -45,8 +45,6 @@ deb=$(realpath "$deb")
 echo "install test: $deb"
 # The same package from a build folder that is new and elsewhere: nothing of the folder,
 # nor of the time it was built at, may reach the package.
-# (Beside the first, at the same depth: ccache, where it is in use, gives the compilers
-# source paths relative to the build folder.)
 again_dir=build/package-again-build
 rm -rf "$again_dir"
 again=$(scripts/package.sh "$again_dir" "$tmp/package-again" | tail -n 1)

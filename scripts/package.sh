@@ -25,6 +25,10 @@ eval "$(DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --export=sh)"
 mkdir -p "$dir"
 build_map="-ffile-prefix-map=$(realpath "$dir")=."
 CFLAGS="$CFLAGS $build_map" CXXFLAGS="$CXXFLAGS $build_map"
+# ccache, where it is in use, would otherwise hand the compilers source paths relative to
+# the build folder, which the maps above do not see: the package would then depend on
+# whether ccache built it.
+export CCACHE_BASEDIR=
 # Given outright, so that a build folder configured before takes them too.
 cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=Release -DCUBETUMBLE_WERROR=ON \
     -DCMAKE_C_FLAGS="$CFLAGS $CPPFLAGS" -DCMAKE_CXX_FLAGS="$CXXFLAGS $CPPFLAGS" \
