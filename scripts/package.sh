@@ -36,7 +36,8 @@ cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=Release -DCUBETUMBLE_WERROR=ON \
     -DCUBETUMBLE_TESTS=OFF -DCUBETUMBLE_BENCH=OFF -DCUBETUMBLE_LINK_SYSTEM_FONT=ON \
     -DCUBETUMBLE_BUILD_FOLDER_FALLBACK=OFF -DCUBETUMBLE_INSTALL_BINDIR=games \
     -DCMAKE_STRIP="$PWD/scripts/debian-strip.sh" >/dev/null
-cmake --build "$dir" -j "$(nproc)" >/dev/null
+# Every object made again: one left from an earlier build may have been made otherwise.
+cmake --build "$dir" -j "$(nproc)" --clean-first >/dev/null
 rm -rf "$out"
 mkdir -p "$out"
 out=$(realpath "$out")
