@@ -15,6 +15,7 @@
 #include "ui/KeyFocus.h"
 #include "ui/MenuItemLabel.h"
 #include "ui/ScrollView.h"
+#include "ui/TouchSlot.h"
 
 namespace {
 
@@ -129,6 +130,7 @@ void MenuKeys::onEnter() {
         keyListener->onKeyPressed = [this](KeyCode code, eng::Event* event) {
             onKeyPressed(code, event);
         };
+        keyListener->onKeyReleased = [this](KeyCode, eng::Event*) { onKeyReleased(); };
         touchListener = eng::EventListenerTouchOneByOne::create();
         touchListener->retain();
         // Sees every touch begin, takes none.
@@ -168,7 +170,10 @@ eng::Node* MenuKeys::currentScreen() const {
     return scene;
 }
 
+bool MenuKeys::keysInUse = false;
+
 void MenuKeys::onKeyPressed(KeyCode code, eng::Event* event) {
+    keysInUse = true;
     const Use use = useOf(code);
     if (use == Use::NONE || !isRunning()) return;
     eng::Node* screen = currentScreen();
@@ -194,6 +199,13 @@ void MenuKeys::onKeyPressed(KeyCode code, eng::Event* event) {
             page->scrollBy(use == Use::DOWN ? kScrollStep : -kScrollStep);
     }
     focusOn(next);
+}
+
+void MenuKeys::onKeyReleased() {
+    // A key that opened a screen (the pause key, the back key) has let it come up by now.
+    if (!keysInUse || !isRunning()) return;
+    eng::Node* screen = currentScreen();
+    if (screen && screen != focusScreen) focusShownOn(screen);
 }
 
 bool MenuKeys::focusShownOn(eng::Node* screen) {
@@ -253,10 +265,14 @@ void MenuKeys::focusOn(eng::Node* control) {
 }
 
 eng::Node* MenuKeys::getFocused() const {
-    return shown && focused && focused->isRunning() && focused->isVisible() ? focused : nullptr;
+    return shown && focused && focused->isRunning() && eng::isVisibleWithAncestors(focused)
+               ? focused
+               : nullptr;
 }
 
 void MenuKeys::hideFocus() {
+    keysInUse = false;
+    focusScreen = nullptr;
     if (!shown) return;
     shown = false;
     if (ring) ring->removeFromParent();

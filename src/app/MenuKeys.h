@@ -3,11 +3,11 @@
 // the D-pad and the left stick move a focus from button to button, Tab goes through
 // them in reading order, Enter, Space and the pad's A press the focused one, and the
 // pad's B is the back key (as Escape is); up and down with no button that way scroll a
-// page of text. The focus is a ring drawn round the button;
-// the first key on a screen shows it on the screen's first button, and a touch or a
-// move of the mouse hides it again. The screen is the panel in front (a node of the
-// running scene with the back-key panel tag), else the menu; on the game screen with
-// no panel open the keys are the game's (KeyboardControls).
+// page of text. The focus is a ring drawn round the button: the first key on a screen
+// shows it on the screen's first button (a screen that a key opened shows it at once),
+// and a touch or a move of the mouse hides it again. The screen is the panel in front (a node of
+// the running scene with the back-key panel tag), else the menu; on the game screen with no panel
+// open the keys are the game's (KeyboardControls).
 //
 // Every scene of the game carries one (QxBaseScene adds it); its listeners come before
 // the screens' own, and take only the keys they use.
@@ -37,6 +37,9 @@ public:
 
     // A key went down: acted on (and kept from the screens) when it is one of a menu's.
     void onKeyPressed(eng::KeyCode code, eng::Event* event);
+    // A key went up: a screen that came up since the focus was last put shows it on its
+    // first button, while keys are in use.
+    void onKeyReleased();
     // The node whose buttons the keys work now, or nullptr (the game screen's own keys).
     eng::Node* currentScreen() const;
     // The button the focus is on, while it shows; nullptr when hidden or when that
@@ -65,4 +68,6 @@ private:
     eng::Node* focusScreen = nullptr;  // the screen the focus was put on; compared only
     eng::Sprite* ring = nullptr;       // retained; a child of the focused button
     bool shown = false;
+    // A key was used since the last touch or mouse move, on this screen or one before.
+    static bool keysInUse;
 };

@@ -114,8 +114,7 @@ TEST_F(VirtualPadTest, APadAloneStartsAGameMovesThePieceAndPauses) {
     frames(40);
     ASSERT_NE(dynamic_cast<PauseLayer*>(panel()), nullptr);
     EXPECT_EQ(board->getGameState(), GAME_STATE_PAUSE);
-    button(SDL_CONTROLLER_BUTTON_DPAD_DOWN);
-    ASSERT_NE(focused(), nullptr);
+    ASSERT_NE(focused(), nullptr) << "the pad opened the panel: its focus shows";
     EXPECT_EQ(focused()->getName(), "continueButton");
     button(SDL_CONTROLLER_BUTTON_A);
     frames(40);

@@ -147,9 +147,10 @@ protected:
         for (eng::Node* control : all) focusOn(control);
         focusOn(all.front());
     }
-    // The first key on a screen shows the focus on its first button and does nothing else.
+    // The focus on the screen's first button: shown already when a key opened the screen,
+    // else by the first key, which does nothing else.
     void showFocus() {
-        key(c().down);
+        if (!focused()) key(c().down);
         ASSERT_NE(focused(), nullptr);
         ASSERT_EQ(focused(), controls().front());
     }
@@ -232,10 +233,9 @@ TEST_P(MenuKeysTest, EveryScreenAndButtonIsWorkedByKeysAlone) {
     EXPECT_EQ(board->getCurrentBlockGroup()->getXNum(), column - 1);
     EXPECT_EQ(focused(), nullptr);
 
-    // The pause panel and its settings.
+    // The pause panel and its settings; the key that opened it shows its focus.
     key(c().pause, 0.6);
     ASSERT_NE(dynamic_cast<PauseLayer*>(panel()), nullptr);
-    showFocus();
     EXPECT_EQ(focusedName(), "continueButton");
     expectEveryButtonReachable("pause");
     focusOnNamed("settingsButton");
@@ -279,7 +279,8 @@ TEST_P(MenuKeysTest, ATouchOrAMoveOfTheMouseHidesTheFocus) {
     showFocus();
     driver->tap({5, 5});  // on nothing
     EXPECT_EQ(focused(), nullptr);
-    showFocus();
+    key(c().down);
+    EXPECT_EQ(focused(), controls().front()) << "the first key after it shows the first again";
     key(c().right);
     eng::Node* before = focused();
     ASSERT_NE(before, nullptr);

@@ -564,8 +564,7 @@ async function menusWithoutPointer(browser, url, check) {
       check.that(state.piece.x === piece.x - 1, `${way}: left moves the piece`, [piece, state.piece]);
       await use.pause();
       state = await game.waitFor((s) => s.paused, `${way} to pause the game`);
-      await game.settled('continueButton');
-      await use.down();  // shows the focus on Resume
+      await game.settled('continueButton');  // the focus already on Resume: a key opened it
       await game.screenshot(`${way}-pause-focus`);
       await use.press();
       state = await game.waitFor((s) => !s.paused && s.gameState === 1, `${way} to resume the game`);
