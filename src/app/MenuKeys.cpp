@@ -81,6 +81,7 @@ eng::backend::Image ringPicture(float w, float h, float radius) {
     return image;
 }
 
+constexpr char kLookAgainKey[] = "lookForANewScreen";
 // How far (points) a key scrolls a page of text.
 constexpr float kScrollStep = 240;
 
@@ -202,10 +203,16 @@ void MenuKeys::onKeyPressed(KeyCode code, eng::Event* event) {
 }
 
 void MenuKeys::onKeyReleased() {
-    // A key that opened a screen (the pause key, the back key) has let it come up by now.
+    // A key that opened a screen (the pause key, the back key) has let it come up by now;
+    // it is looked at in this frame's update, once the screen's first actions have set
+    // what it shows (a panel's hidden side).
     if (!keysInUse || !isRunning()) return;
-    eng::Node* screen = currentScreen();
-    if (screen && screen != focusScreen) focusShownOn(screen);
+    scheduleOnce(
+        [this](float) {
+            eng::Node* screen = currentScreen();
+            if (keysInUse && screen && screen != focusScreen) focusShownOn(screen);
+        },
+        0, kLookAgainKey);
 }
 
 bool MenuKeys::focusShownOn(eng::Node* screen) {

@@ -254,9 +254,13 @@ TEST_P(MenuKeysTest, EveryScreenAndButtonIsWorkedByKeysAlone) {
     EXPECT_EQ(panel(), nullptr);
     EXPECT_EQ(board->getGameState(), GAME_STATE_PLAYING) << "the game goes on";
 
-    // Pause again and resume by B or Escape.
-    key(c().pause, 0.6);
+    // Pause again, the key let go in the same frame (as a page's key press comes), and
+    // resume by B or Escape.
+    driver->keyDown(c().pause);
+    driver->keyUp(c().pause);
+    driver->stepSeconds(0.6);
     ASSERT_NE(panel(), nullptr);
+    EXPECT_EQ(focusedName(), "continueButton");
     key(c().back, 0.6);
     EXPECT_EQ(panel(), nullptr);
     EXPECT_EQ(board->getGameState(), GAME_STATE_PLAYING);
