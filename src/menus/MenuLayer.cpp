@@ -8,6 +8,7 @@
 #include "core/EventDispatcher.h"
 #include "core/EventListener.h"
 #include "data/GameData.h"
+#include "io/UserDefault.h"
 #include "menus/ChooseLevelLayer.h"
 #include "menus/HelpLayer.h"
 #include "menus/PlayConfirmLayer.h"
@@ -148,11 +149,19 @@ void MenuLayer::addBottomMenu() {
     sound->setName("soundButton");
     bottomMenu->addChild(sound);
     sound->setSelectedIndex(QxSoundEngine::getInstance()->isSoundEnable() ? 0 : 1);
+    soundToggle = sound;
+    storeListener = eng::UserDefault::addReloadListener([this] {
+        soundToggle->setSelectedIndex(QxSoundEngine::getInstance()->isSoundEnable() ? 0 : 1);
+    });
 
     // More buttons, tighter row: 29 points apart for one besides the switch, 8 for four.
     bottomMenu->alignItemsHorizontallyWithPadding(static_cast<float>(36 - 7 * circleCount));
     const eng::Size barSize = bar->getContentSize();
     bottomMenu->setPosition({barSize.width * 0.5f, barSize.height * 0.9f});
+}
+
+MenuLayer::~MenuLayer() {
+    if (storeListener) eng::UserDefault::removeReloadListener(storeListener);
 }
 
 void MenuLayer::onPlay(eng::Ref*) {

@@ -9,6 +9,7 @@
 
 namespace eng {
 class Event;
+class MenuItemToggle;
 class Ref;
 }  // namespace eng
 
@@ -35,10 +36,16 @@ public:
     // the game data and asks the host for its exit dialog. Other keys are ignored.
     void onKeyReleased(eng::KeyCode keyCode, eng::Event* event);
 
+    ~MenuLayer() override;
+
 protected:
     MenuLayer() = default;
 
 private:
     void addTopMenu();
     void addBottomMenu();
+
+    // The sound switch shows the sound as another window or tab last set it too.
+    eng::MenuItemToggle* soundToggle = nullptr;
+    int storeListener = 0;
 };

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -17,6 +19,7 @@
 #include "audio/AudioEngine.h"
 #include "core/Director.h"
 #include "data/GameData.h"
+#include "io/StoreFormat.h"
 #include "io/UserDefault.h"
 #include "menus/ChooseLevelLayer.h"
 #include "menus/HelpLayer.h"
@@ -239,6 +242,30 @@ TEST_F(MenuLayerTest, SwitchingSoundOffStopsTheMusicAndIsRemembered) {
     EXPECT_TRUE(QxSoundEngine::getInstance()->getPlayingBgms().empty());
     QxSoundEngine::releaseInstance();
     EXPECT_FALSE(QxSoundEngine::getInstance()->isSoundEnable());
+}
+
+// Another window (or tab) of the game switches the sound off and saves: once this one
+// reads the store again, its switch shows it and its music stops.
+TEST_F(MenuLayerTest, AnotherWindowSwitchingSoundOffShowsOnThisMenu) {
+    boot();
+    auto* toggle = dynamic_cast<eng::MenuItemToggle*>(named("soundButton"));
+    ASSERT_NE(toggle, nullptr);
+    ASSERT_EQ(toggle->getSelectedIndex(), 0u);
+    eng::UserDefault::getInstance()->setIntegerForKey("saved", 1);  // a store on disk
+    ASSERT_TRUE(eng::UserDefault::getInstance()->flush());
+    const std::string path = eng::UserDefault::getStorePath();
+    std::ifstream in(path, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    eng::StoreEntries entries;
+    std::string reason;
+    ASSERT_TRUE(eng::StoreFormat::decode(bytes, entries, reason)) << reason;
+    entries[data_IsSoundEnable] = false;
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << eng::StoreFormat::encode(entries);
+
+    eng::UserDefault::getInstance()->reload();
+    EXPECT_EQ(toggle->getSelectedIndex(), 1u);
+    EXPECT_FALSE(QxSoundEngine::getInstance()->isSoundEnable());
+    EXPECT_TRUE(QxSoundEngine::getInstance()->getPlayingBgms().empty());
 }
 
 }  // namespace
