@@ -5,6 +5,9 @@
 #   game-over kills  the game killed before, inside and just after the save of a game over
 #                    (kill-game.py --at-game-over; needs strace)
 #   display kills    the X server killed under a window on each screen (kill-display.py, both builds)
+#   hostile inputs   links and devices planted where the game writes, a pipe where it reads,
+#                    oversized texts, replays, pictures, sounds and stores (hostile-inputs.py)
+#   two runs         two runs started together on one data folder (two-runs.py)
 #   full disk        a full tmpfs, a file-size limit and a read-only folder (full-disk.sh)
 #   system calls     write, sync, rename, sync of the folder, in that order (syscall-order.sh)
 #   assets           each resource file removed or replaced by garbage (assets.sh, both builds)
@@ -30,7 +33,7 @@ for arg in "$@"; do
         --short) short=(--short) aimed_kills=(--kills 10) fuzz_time=(--short) ;;
         --no-build) build=0 ;;
         -h | --help)
-            sed -n '2,19p' "${BASH_SOURCE[0]}" | sed 's/^# \{0,1\}//'
+            sed -n '2,22p' "${BASH_SOURCE[0]}" | sed 's/^# \{0,1\}//'
             exit 0
             ;;
         *)
@@ -74,6 +77,8 @@ check "game-over kills" python3 scripts/reliability/kill-game.py --at-game-over 
     --build-dir build/release
 check "display kills" python3 scripts/reliability/kill-display.py --build-dir build/release
 check "display kills under sanitizers" python3 scripts/reliability/kill-display.py --build-dir build/asan
+check "hostile inputs" python3 scripts/reliability/hostile-inputs.py --build-dir build/release
+check "two runs" python3 scripts/reliability/two-runs.py --build-dir build/release
 check "full disk" scripts/reliability/full-disk.sh "${short[@]}" --build-dir build/release
 check "system calls" scripts/reliability/syscall-order.sh "${short[@]}" --build-dir build/release
 check "assets" scripts/reliability/assets.sh "${short[@]}" --build-dir build/release

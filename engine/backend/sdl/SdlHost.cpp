@@ -1,6 +1,9 @@
 #include "backend/sdl/SdlHost.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -102,6 +105,14 @@ std::string displayFailure() {
     if (display && *display)
         return std::string("the X display ") + display + " could not be opened";
     return "no display could be opened";
+}
+
+// Whether path holds a regular file of its own, or nothing: what the window's state may
+// be written over. A link is not (its target is someone else's), nor a pipe or device.
+bool isOwnFileOrNone(const std::string& path) {
+    struct stat info;
+    if (::lstat(path.c_str(), &info) != 0) return errno == ENOENT;
+    return S_ISREG(info.st_mode);
 }
 
 std::string failure(const char* what) { return std::string(what) + " (" + SDL_GetError() + ")"; }
@@ -228,7 +239,9 @@ bool SdlHost::openWindow(const WindowOptions& options, std::string& error) {
     SDL_ShowWindow(window_);
     windowManaged_ = windowManagerPresent(window_);
     completeStartup(window_);
-    windowStatePath_ = options.windowStatePath;
+    // Something else in the file's place (a link, a pipe) was said once when it was read,
+    // and is left as it is: the window's state is not kept this time.
+    windowStatePath_ = isOwnFileOrNone(options.windowStatePath) ? options.windowStatePath : "";
     windowed_ = placement;
     if (!placement.fullscreen) placeOnceFramed(placement);
     renderer_ = createAcceleratedRenderer(choice, probe);
@@ -293,8 +306,10 @@ WindowState SdlHost::initialPlacement(const WindowOptions& options, KeyRepeat& k
             case WindowStateRead::MISSING: break;
             case WindowStateRead::BROKEN:
                 std::cerr << "cubetumble: window: " << options.windowStatePath
-                          << " cannot be read (" << error
-                          << "); opening at the default size, and it is replaced at exit\n";
+                          << " cannot be read (" << error << "); opening at the default size, "
+                          << (isOwnFileOrNone(options.windowStatePath)
+                                  ? "and it is replaced at exit\n"
+                                  : "and it is left as it is\n");
                 break;
         }
     }
