@@ -236,8 +236,11 @@ void RasterRenderDevice::drawUpright(TextureId id, Picture& picture, const Textu
     bool mirrorX = p[2].x < p[3].x, mirrorY = p[0].y < p[3].y;
     PictureArea area = wholeArea(source);
     const Picture* copied = nullptr;
-    bool atDesignSize = std::fabs(rect.width() - source.width * box_.scaleX()) <= 1.0f &&
-                        std::fabs(rect.height() - source.height * box_.scaleY()) <= 1.0f;
+    // Measured on the whole-pixel area where there is one, as the resampled copies are.
+    float sourceWidth = area.width > 0 ? static_cast<float>(area.width) : source.width;
+    float sourceHeight = area.width > 0 ? static_cast<float>(area.height) : source.height;
+    bool atDesignSize = std::fabs(rect.width() - sourceWidth * box_.scaleX()) <= 1.0f &&
+                        std::fabs(rect.height() - sourceHeight * box_.scaleY()) <= 1.0f;
     if (area.width > 0 && rect.width() == area.width && rect.height() == area.height) {
         if (!picture.runsFound) picture.findRuns();  // only pictures copied as they are need them
         copied = &picture;
