@@ -46,6 +46,8 @@ for texts in "$native"/qxgameinfo_*.plist; do
         python3 scripts/web/subset-font.py "$font" "$subset" "$texts" "$native/qxgameinfo_en.plist" 2>/dev/null
     fi
 done
+# The window's icon is the desktop's; the page's icons are its manifest's.
+rm -f "$resources.new/window_icon.webp"
 # Menu first: the first download brings what the menu's first screen shows; what only
 # a game uses (its pictures, its help, its sounds) and what the menu needs only once
 # touched (its panels, the button's sound: input waits for this package) follow in a

@@ -862,6 +862,16 @@ async function firstPaint(browser, url, check) {
     check.that(seen.paint > 0 && seen.downloads.length >= 4 &&
                seen.downloads.every((download) => download.start >= seen.paint),
                'the loading screen is painted before any of the game\'s downloads starts', seen);
+    // The largest paint is the loading screen's title, from the HTML: the game's canvas
+    // and the page's scripts change nothing of it.
+    const largest = await game.page.evaluate(() => new Promise((resolve) => {
+      new PerformanceObserver((list) => {
+        const last = list.getEntries().pop();
+        resolve({ element: last.element && last.element.outerHTML.slice(0, 40), at: last.startTime });
+      }).observe({ type: 'largest-contentful-paint', buffered: true });
+    }));
+    check.that(largest.element === '<h1>Cubetumble</h1>' && largest.at <= Math.min(...seen.downloads.map((download) => download.start)),
+               'the largest paint is the loading screen\'s title, before the downloads', largest);
     const html = await (await fetch(url)).text();
     check.that(/<div id="loading">[\s\S]*<h1>Cubetumble<\/h1>[\s\S]*id="progress"/.test(html),
                'the loading screen and its progress bar are in the page\'s HTML');
