@@ -116,7 +116,7 @@ Module.web.page = (function () {
     line.hidden = !show;
     if (!show) return;
     if (!line.textContent) line.textContent = text('page_turn_phone_str');
-    line.style.maxWidth = band - 24 + 'px';
+    line.style.maxWidth = Math.min(band - 32, 260) + 'px';  // a small line, clear of the edges
     line.style.left = area.left + area.width + band / 2 + 'px';
     line.style.top = area.top + area.height / 2 + 'px';
   }
