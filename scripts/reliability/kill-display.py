@@ -11,10 +11,15 @@ Each row must see:
   - the store readable as the next start reads it (tests/reliability/store_check),
   - a game that was in progress (in a game, on the pause panel) offered to continue.
 
+With --signal NAME the X server stays and the game is sent SIGINT, SIGTERM or SIGHUP
+instead, on the same screens: it must then end within 1 s with status 0, as when its
+window is closed, the game in progress saved the same way.
+
 Options:
   --build-dir DIR   build with cubetumble and tests/reliability/store_check
                     (default build/release); a sanitizer build is checked the same way
   --rows NAMES      only these rows (comma-separated)
+  --signal NAME     INT, TERM or HUP: send it instead of killing the X server
 Prints one line a row and a summary; exits 1 when a row failed, 2 on bad arguments.
 """
 
@@ -36,13 +41,15 @@ INTO_A_GAME = [
     "59 touch_began 0 375 790.200012 0", "59 touch_ended 0 375 790.200012 0",
     "89 touch_began 0 140 667 0", "89 touch_ended 0 140 667 0",
 ]
-KEY_P, KEY_SPACE = 139, 32
+KEY_P = 139
 
 
+# Taps on the drop button (under the board, on the right): a key would also press the
+# focused button of a panel once the game is over, and start a new game.
 def drops(first, last, every):
     lines = []
     for frame in range(first, last, every):
-        lines += [f"{frame} key_down 0 0 0 {KEY_SPACE}", f"{frame + 1} key_up 0 0 0 {KEY_SPACE}"]
+        lines += [f"{frame} touch_began 0 660 106.720001 0", f"{frame + 1} touch_ended 0 660 106.720001 0"]
     return lines
 
 
@@ -84,7 +91,7 @@ def store_state(checker, data):
     return result.returncode, lines
 
 
-def run_row(build, checker, row, scratch):
+def run_row(build, checker, row, scratch, end_signal=None):
     name, recording, seconds, in_progress = row
     data = scratch / name / "data"
     data.mkdir(parents=True)
@@ -106,8 +113,11 @@ def run_row(build, checker, row, scratch):
         problems = []
         if game.poll() is not None:
             problems.append(f"ended before the display went (status {game.returncode})")
-        server.kill()
-        server.wait()
+        if end_signal:
+            game.send_signal(end_signal)
+        else:
+            server.kill()
+            server.wait()
         gone = time.monotonic()
         try:
             status = game.wait(timeout=10)
@@ -116,12 +126,17 @@ def run_row(build, checker, row, scratch):
             game.kill()
             status = game.wait()
             took = None
+    if end_signal:
+        server.kill()
+        server.wait()
     text = errors.read_text(errors="replace")
     if took is None:
         problems.append("still running 10 s after the display went")
     elif took > 1.0:
         problems.append(f"ended {took:.2f} s after the display went")
-    if status == 0:
+    if end_signal and status != 0:
+        problems.append(f"exit status {status}, not 0")
+    if not end_signal and status == 0:
         problems.append("exit status 0")
     marks = [mark for mark in REPORT_MARKS if mark in text]
     if marks or status < 0:
@@ -152,7 +167,9 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--build-dir", default="build/release")
     parser.add_argument("--rows", default="")
+    parser.add_argument("--signal", choices=["INT", "TERM", "HUP"])
     args = parser.parse_args()
+    end_signal = getattr(signal, "SIG" + args.signal) if args.signal else None
     build = Path(args.build_dir)
     if not build.is_absolute():
         build = REPO / build
@@ -166,11 +183,12 @@ def main():
         return 2
     wanted = [r for r in args.rows.split(",") if r]
     rows = [row for row in ROWS if not wanted or row[0] in wanted]
-    print(f"kill-display: {build / 'cubetumble'}, X server killed on {len(rows)} screens")
+    what = f"SIG{args.signal} sent" if args.signal else "X server killed"
+    print(f"kill-display: {build / 'cubetumble'}, {what} on {len(rows)} screens")
     failed = []
     with tempfile.TemporaryDirectory(prefix="kill-display-") as scratch:
         for row in rows:
-            if not run_row(build, checker, row, Path(scratch)):
+            if not run_row(build, checker, row, Path(scratch), end_signal):
                 failed.append(row[0])
     print(f"rows: {len(rows)}  failed: {len(failed)}" + (f" ({', '.join(failed)})" if failed else ""))
     return 1 if failed else 0
