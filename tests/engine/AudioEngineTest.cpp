@@ -2,7 +2,9 @@
 // silent device or a device that reuses its handles never confuses ids.
 
 #include <gtest/gtest.h>
+
 #include <stdlib.h>
+#include <algorithm>
 
 #include <filesystem>
 #include <fstream>
@@ -189,6 +191,20 @@ TEST_F(AudioEngineTest, DeviceRefusalAndOutOfRangeVolumeAreHandled) {
     EXPECT_EQ(AudioEngine::play2d(file("music.mp3")), eng::INVALID_AUDIO_ID);  // no free channel
     EXPECT_EQ(device.volumes, (std::vector<float>{1.0f, 0.0f, 1.0f}));
     EXPECT_FLOAT_EQ(AudioEngine::playLog()[0].volume, 7.0f);
+}
+
+TEST_F(AudioEngineTest, ASoundThatCannotPlaySaysSoOnceAndTheGameGoesOn) {
+    ChannelAudioDevice& device = installChannels();
+    device.busy[0] = device.busy[1] = true;  // every play refused, as for a broken file
+    testing::internal::CaptureStderr();
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_EQ(AudioEngine::play2d(file("a.wav")), eng::INVALID_AUDIO_ID);
+        EXPECT_EQ(AudioEngine::play2d(file("b.wav")), eng::INVALID_AUDIO_ID);
+        EXPECT_EQ(AudioEngine::play2d("no_such_sound.wav"), eng::INVALID_AUDIO_ID);
+    }
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 3) << said;
+    EXPECT_EQ(device.played.size(), 10u) << "each play is still tried";
 }
 
 TEST_F(AudioEngineTest, ReplacingTheBackendForgetsHandlesOfTheOldDevice) {
