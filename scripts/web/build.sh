@@ -104,6 +104,7 @@ for subset in "$web"/fonts/font-*.ttf; do
     cmp -s "$subset" "$page/${subset##*/}" || cp -p "$subset" "$page/"
 done
 python3 scripts/web/write-page.py web/index.html "$page"
+node scripts/web/minify-js.cjs "$page/index.html"
 # The installed page's icons, drawn by the art generator, and its manifest.
 build/release/artgen --app-icons "$page"
 cp -p web/manifest.webmanifest "$page/"
