@@ -58,6 +58,9 @@ import time
 from pathlib import Path
 
 STORE = "cubetumble.store"
+# The built-in player's reports on stderr, behind the prefix of every line the game writes.
+PREFIX = "cubetumble: "
+REPORT = "D/autoplay: "
 REPO = Path(__file__).resolve().parents[2]
 
 
@@ -128,7 +131,7 @@ def game_over_renames(command, env, trace):
         if call.startswith(RENAME + "("):
             renames += 1
             since_report.append(renames)
-        elif call.startswith('write(2, "D/autoplay: '):
+        elif call.startswith('write(2, "' + PREFIX + REPORT):
             if "saved game over" in call:
                 return since_report, renames
             since_report = []
@@ -193,8 +196,8 @@ def read_reports(path):
     complete = text[: text.rfind("\n") + 1] if "\n" in text else ""
     reports = []
     for line in complete.splitlines():
-        if line.startswith("D/autoplay: "):
-            reports.append(line[len("D/autoplay: "):])
+        if line.startswith(PREFIX + REPORT):
+            reports.append(line[len(PREFIX + REPORT):])
     sanitizer = "ERROR: AddressSanitizer" in text or "runtime error:" in text or \
         "ERROR: LeakSanitizer" in text
     return reports, sanitizer
