@@ -28,6 +28,7 @@ import os
 import re
 import resource
 import shutil
+import signal
 import stat
 import struct
 import subprocess
@@ -214,13 +215,18 @@ def run_row(build, row, scratch):
         server, display = start_xvfb()
         env["DISPLAY"] = display
     timing = space / "time.txt"
+    # A group of its own, so that a run still going at the timeout goes with /usr/bin/time.
+    measured = subprocess.Popen(["/usr/bin/time", "-f", "%M", "-o", str(timing)] + command,
+                                env=env, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
+                                text=True, errors="replace", preexec_fn=cap_memory,
+                                start_new_session=True)
     try:
-        done = subprocess.run(["/usr/bin/time", "-f", "%M", "-o", str(timing)] + command,
-                              env=env, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
-                              text=True, errors="replace", timeout=120, preexec_fn=cap_memory)
-        status, errors = done.returncode, done.stderr
-    except subprocess.TimeoutExpired as expired:
-        status, errors = None, (expired.stderr or b"").decode(errors="replace")
+        errors = measured.communicate(timeout=120)[1]
+        status = measured.returncode
+    except subprocess.TimeoutExpired:
+        os.killpg(measured.pid, signal.SIGKILL)
+        errors = measured.communicate()[1]
+        status = None
     finally:
         if server:
             server.kill()
