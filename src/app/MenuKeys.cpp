@@ -150,6 +150,7 @@ void MenuKeys::onEnter() {
             dispatcher->addEventListenerWithFixedPriority(listener, kListenerPriority);
         }
     }
+    scheduleUpdate();
 }
 
 void MenuKeys::onExit() {
@@ -213,6 +214,20 @@ void MenuKeys::onKeyReleased() {
             if (keysInUse && screen && screen != focusScreen) focusShownOn(screen);
         },
         0, kLookAgainKey);
+}
+
+void MenuKeys::update(float) {
+    // A button that left the stage with its panel is not this case: the next key shows
+    // the focus on what comes then.
+    if (!keysInUse || !shown || !focused || !focused->isRunning()) return;
+    if (eng::isVisibleWithAncestors(focused)) return;
+    eng::Node* screen = currentScreen();
+    if (!screen) return;
+    // Mid-turn neither face may show a button yet: wait for the one that comes.
+    const std::vector<eng::Node*> controls = eng::focusableControls(screen);
+    if (controls.empty()) return;
+    focusScreen = screen;
+    focusOn(controls.front());
 }
 
 bool MenuKeys::focusShownOn(eng::Node* screen) {

@@ -34,6 +34,9 @@ public:
     ~MenuKeys() override;
     void onEnter() override;
     void onExit() override;
+    // While keys are in use: a focused button that went out of sight on its screen (a
+    // panel turned to its other face) hands the focus to the first button in sight.
+    void update(float dt) override;
 
     // A key went down: acted on (and kept from the screens) when it is one of a menu's.
     void onKeyPressed(eng::KeyCode code, eng::Event* event);

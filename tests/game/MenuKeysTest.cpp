@@ -240,8 +240,8 @@ TEST_P(MenuKeysTest, EveryScreenAndButtonIsWorkedByKeysAlone) {
     expectEveryButtonReachable("pause");
     focusOnNamed("settingsButton");
     key(c().press, 1.0);
-    showFocus();  // the settings turned in after the press: the next key finds them
-    EXPECT_EQ(focusedName(), "closeButton") << "the settings' first button";
+    // The settings turn in after the press, their first button focused once they show.
+    EXPECT_EQ(focusedName(), "closeButton") << "the settings' first button, at once";
     expectEveryButtonReachable("settings");
     const bool gestures = GameData::getInstance()->getIsUseGuesture();
     focusOnNamed("gestureSwitch");
