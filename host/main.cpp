@@ -140,6 +140,7 @@ int main(int argc, char** argv) {
     // Both outlive the backend that points at them (shutdownHost lets it go).
     Recorder recorder;
     if (!prepareInput(options, recorder)) return 2;
+    recorder.setKeeping(!options.recordPath.empty());
     InputSources sources(recorder);
     AutoPlayer player(autoPlayerSettings(options));
     GameEndCounter counter;

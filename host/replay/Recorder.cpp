@@ -158,5 +158,5 @@ bool Recorder::nextReplayed(unsigned long frame, eng::backend::InputEvent& event
 }
 
 void Recorder::record(unsigned long frame, const eng::backend::InputEvent& event) {
-    handled_.push_back({frame, event});
+    if (keeping_) handled_.push_back({frame, event});
 }

@@ -39,8 +39,12 @@ public:
     // The next replayed event due at frame (made at that frame or before); false when none.
     bool nextReplayed(unsigned long frame, eng::backend::InputEvent& event);
 
-    // Keeps event as handed to the game at frame.
+    // Keeps event as handed to the game at frame (while keeping).
     void record(unsigned long frame, const eng::backend::InputEvent& event);
+    // Whether record keeps anything: a run that writes no recording keeps nothing, or the
+    // list would grow with every event of an hours-long run (the built-in player's
+    // taps come by the dozen each second).
+    void setKeeping(bool keeping) { keeping_ = keeping; }
     // Every event handed to the application, with its frame.
     const std::vector<Entry>& handled() const { return handled_; }
 
@@ -49,4 +53,5 @@ private:
     Script replay_;
     std::size_t cursor_ = 0;
     std::vector<Entry> handled_;
+    bool keeping_ = true;
 };
