@@ -30,8 +30,9 @@ constexpr float kRingWidth = 10;
 // Room (points) the ring leaves round a word that is a button, across and up and down.
 constexpr float kWordRoomX = 24;
 constexpr float kWordRoomY = 6;
-// Above everything else on the button.
-constexpr int kRingZ = 1000;
+// Beneath everything else on the button: the ring lies outside the button's picture, and
+// a caption that hangs over its edge (the round buttons' words) is read over the ring.
+constexpr int kRingZ = -1;
 
 struct Binding {
     KeyCode code;

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -30,6 +31,7 @@
 #include "menus/HelpLayer.h"
 #include "menus/PlayConfirmLayer.h"
 #include "pieces/BaseBlockGroup.h"
+#include "scene/Label.h"
 #include "scene/Scene.h"
 #include "scene/Sprite.h"
 #include "screens/GameLayer.h"
@@ -38,6 +40,7 @@
 #include "services/QxSoundEngine.h"
 #include "ui/KeyFocus.h"
 #include "ui/ScrollView.h"
+#include "ui/TouchSlot.h"
 
 namespace {
 
@@ -412,6 +415,58 @@ TEST(MenuKeysPressTest, AKeyPressDoesWhatATapDoesOnEveryButton) {
             if (!more) break;
             EXPECT_EQ(byKeys, byTap) << screen.name << " button " << i;
         }
+    }
+}
+
+// The words of the round buttons hang over their circle, where the ring goes round it:
+// they read the same with the focus on their button as without it.
+TEST(MenuKeysRingTest, TheRingLeavesTheWordsOfItsButtonAsTheyWere) {
+    for (const char* name : {"helpButton", "soundButton"}) {
+        SCOPED_TRACE(name);
+        TestDriver driver([] { return std::make_unique<AppDelegate>(); });
+        ASSERT_TRUE(driver.launched());
+        driver.stepSeconds(1);
+        eng::Node* button = driver.findByName(name);
+        ASSERT_NE(button, nullptr);
+        std::vector<eng::Node*> words = driver.findAll([button](eng::Node* node) {
+            if (!dynamic_cast<eng::Label*>(node) || !eng::isVisibleWithAncestors(node))
+                return false;
+            for (const eng::Node* up = node; up; up = up->getParent())
+                if (up == button) return true;
+            return false;
+        });
+        ASSERT_FALSE(words.empty());
+        const eng::backend::Image plain = driver.capture();
+        for (eng::Node* word : words) word->setVisible(false);
+        const eng::backend::Image without = driver.capture();
+        for (eng::Node* word : words) word->setVisible(true);
+        auto* menuKeys = dynamic_cast<MenuKeys*>(
+            eng::Director::getInstance()->getRunningScene()->getChildByName("menuKeys"));
+        ASSERT_NE(menuKeys, nullptr);
+        for (int i = 0; i < 8 && menuKeys->getFocused() != button; ++i)
+            driver.pressKey(KeyCode::KEY_TAB);
+        ASSERT_EQ(menuKeys->getFocused(), button);
+        const eng::backend::Image focused = driver.capture();
+
+        // The letters' own pixels: where hiding the words changes the picture much.
+        const auto gap = [](eng::Color4B a, eng::Color4B b) {
+            return std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)});
+        };
+        int letters = 0, covered = 0;
+        for (const eng::Node* word : words) {
+            const eng::Rect box = eng::worldBoxOf(word);
+            for (int y = static_cast<int>(box.getMinY()); y < box.getMaxY(); ++y) {
+                for (int x = static_cast<int>(box.getMinX()); x < box.getMaxX(); ++x) {
+                    const int row = plain.height - 1 - y;  // the picture's rows run down
+                    if (x < 0 || row < 0 || x >= plain.width || row >= plain.height) continue;
+                    if (gap(plain.pixel(x, row), without.pixel(x, row)) < 96) continue;
+                    ++letters;
+                    if (gap(plain.pixel(x, row), focused.pixel(x, row)) > 32) ++covered;
+                }
+            }
+        }
+        ASSERT_GT(letters, 50);
+        EXPECT_LE(covered, letters / 50) << covered << " of " << letters << " letter pixels";
     }
 }
 
