@@ -152,6 +152,9 @@ void MenuKeys::onEnter() {
         }
     }
     scheduleUpdate();
+    // A key let go in the frame it pressed (a page's) was heard by the scene before this
+    // one: the scene it opened shows its focus all the same.
+    lookForANewScreen();
 }
 
 void MenuKeys::onExit() {
@@ -205,9 +208,13 @@ void MenuKeys::onKeyPressed(KeyCode code, eng::Event* event) {
 }
 
 void MenuKeys::onKeyReleased() {
-    // A key that opened a screen (the pause key, the back key) has let it come up by now;
-    // it is looked at in this frame's update, once the screen's first actions have set
-    // what it shows (a panel's hidden side).
+    // A key that opened a screen (the pause key, the back key) has let it come up by now.
+    lookForANewScreen();
+}
+
+void MenuKeys::lookForANewScreen() {
+    // Looked at in this frame's update, once the screen's first actions have set what it
+    // shows (a panel's hidden side).
     if (!keysInUse || !isRunning()) return;
     scheduleOnce(
         [this](float) {

@@ -60,6 +60,9 @@ private:
     // Whether the focus shows on a button of screen; when it did not, it is put on the
     // screen's first button and shown, and false comes back (the key only showed it).
     bool focusShownOn(eng::Node* screen);
+    // While keys are in use: the screen in front, if it is not the one the focus was put
+    // on, gets the focus on its first button (in this frame's update).
+    void lookForANewScreen();
     void press(eng::Node* screen);
     // The pad's B: the back key, pressed and let go, as each screen hears it.
     static void sendBackKey();

@@ -418,6 +418,30 @@ TEST(MenuKeysPressTest, AKeyPressDoesWhatATapDoesOnEveryButton) {
     }
 }
 
+// A page's key press comes down and up in one frame: a game it starts still shows the
+// first game's help with its focus at once, as a key held a little longer does.
+TEST(MenuKeysSceneTest, AKeyLetGoInTheFrameItOpenedAGameShowsTheHelpsFocus) {
+    GameData::getInstance()->setIsNeedHelp(true);
+    TestDriver driver([] { return std::make_unique<AppDelegate>(); });
+    ASSERT_TRUE(driver.launched());
+    driver.stepSeconds(1);
+    driver.pressKey(KeyCode::KEY_TAB);    // the focus on Play
+    driver.pressKey(KeyCode::KEY_ENTER);  // the mode choice
+    driver.stepSeconds(0.6);
+    driver.keyDown(KeyCode::KEY_ENTER);  // classic
+    driver.keyUp(KeyCode::KEY_ENTER);
+    driver.stepSeconds(0.6);
+    ASSERT_NE(GameLayer::getInstance(), nullptr);
+    auto* help = dynamic_cast<HelpLayer*>(driver.findByTag(KEY_BACK_PANEL_TAG));
+    ASSERT_NE(help, nullptr);
+    auto* menuKeys = dynamic_cast<MenuKeys*>(
+        eng::Director::getInstance()->getRunningScene()->getChildByName("menuKeys"));
+    ASSERT_NE(menuKeys, nullptr);
+    const std::vector<eng::Node*> controls = eng::focusableControls(help);
+    ASSERT_FALSE(controls.empty());
+    EXPECT_EQ(menuKeys->getFocused(), controls.front());
+}
+
 // The words of the round buttons hang over their circle, where the ring goes round it:
 // they read the same with the focus on their button as without it.
 TEST(MenuKeysRingTest, TheRingLeavesTheWordsOfItsButtonAsTheyWere) {
