@@ -1,6 +1,7 @@
 #include "app/AppDelegate.h"
 
 #include "app/DesktopPlatformHost.h"
+#include "app/MenuKeys.h"
 #include "app/MenuScene.h"
 #include "audio/AudioEngine.h"
 #include "board/GameBoard.h"
@@ -51,6 +52,7 @@ bool AppDelegate::applicationDidFinishLaunching() {
     director->setAnimationInterval(1.0 / 60);
     director->getView()->setDesignResolutionSize(kDesignSize.width, kDesignSize.height,
                                                  eng::ResolutionPolicy::SHOW_ALL);
+    MenuKeys::forgetKeys();
     MenuScene* menu = MenuScene::create();
     if (!menu) return false;
     director->runWithScene(menu);

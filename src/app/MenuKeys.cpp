@@ -308,6 +308,8 @@ void MenuKeys::hideFocus() {
     if (ring) ring->removeFromParent();
 }
 
+void MenuKeys::forgetKeys() { keysInUse = false; }
+
 void MenuKeys::sendBackKey() {
     eng::EventDispatcher* dispatcher = eng::Director::getInstance()->getEventDispatcher();
     dispatcher->dispatchKey(KeyCode::KEY_BACK, true);

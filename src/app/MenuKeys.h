@@ -50,6 +50,8 @@ public:
     eng::Node* getFocused() const;
     // Hides the focus (a touch or the mouse took over).
     void hideFocus();
+    // A fresh start of the game: no key has been used yet (keys in use outlive a scene).
+    static void forgetKeys();
 
 protected:
     MenuKeys() = default;
