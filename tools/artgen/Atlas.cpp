@@ -8,7 +8,13 @@
 #include "ShelfPacker.h"
 
 void Atlas::add(const std::string& frameName, Image image) {
+    aliases_.erase(frameName);
     frames_[frameName] = std::move(image);
+}
+
+void Atlas::addAlias(const std::string& frameName, const std::string& sameAs) {
+    frames_.erase(frameName);
+    aliases_[frameName] = sameAs;
 }
 
 bool Atlas::write(const std::string& dir) const {
@@ -28,6 +34,15 @@ bool Atlas::write(const std::string& dir) const {
     // The frame list in name order, so it reads (and diffs) well.
     std::map<std::string, const ShelfPacker::Item*> byName;
     for (const ShelfPacker::Item& it : items) byName[it.name] = &it;
+    for (const auto& [n, target] : aliases_) {
+        auto found = byName.find(target);
+        if (found == byName.end()) {
+            std::fprintf(stderr, "artgen: %s in %s shows %s, which is not there\n", n.c_str(),
+                         name_.c_str(), target.c_str());
+            return false;
+        }
+        byName[n] = found->second;
+    }
     for (const auto& [n, it] : byName) {
         plist << "        <key>" << n << "</key>\n        <dict>"
               << "<key>x</key><integer>" << it->x << "</integer>"

@@ -15,6 +15,9 @@ public:
     const std::string& name() const { return name_; }
     // Adds a frame; a second frame of the same name replaces the first.
     void add(const std::string& frameName, Image image);
+    // Adds a frame name that shows the pixels of frame sameAs: the pixels are packed
+    // once and both names give the same rectangle.
+    void addAlias(const std::string& frameName, const std::string& sameAs);
     const std::map<std::string, Image>& frames() const { return frames_; }
     // Packs and writes both files into dir; false when either cannot be written.
     bool write(const std::string& dir) const;
@@ -22,4 +25,5 @@ public:
 private:
     std::string name_;
     std::map<std::string, Image> frames_;
+    std::map<std::string, std::string> aliases_;  // frame name -> the frame it shows
 };

@@ -34,9 +34,9 @@ void Catalogue::build() {
     common.add("icon_rotate.png", icons::rotate());
 
     Atlas menu("menu");
-    Image titleImage = title::menuTitle();
-    menu.add("menu_title_en.png", titleImage);
-    menu.add("menu_title.png", titleImage);
+    // Every language's title reads the same: its pixels are in the atlas once.
+    menu.add("menu_title_en.png", title::menuTitle());
+    menu.addAlias("menu_title.png", "menu_title_en.png");
     menu.add("btn_play_nor.png", buttons::playNormal());
     menu.add("btn_play_dow.png", buttons::playPressed());
     menu.add("bottom_menu_bg.png", panels::bottomMenuBar());
