@@ -48,6 +48,13 @@ for texts in "$native"/qxgameinfo_*.plist; do
 done
 # The window's icon is the desktop's; the page's icons are its manifest's.
 rm -f "$resources.new/window_icon.webp"
+# The texts of each language but English (which stands in for any) are fetched beside
+# the game by the page of that language, as its font is.
+texts=$web/texts
+rm -rf "$texts.new"
+mkdir -p "$texts.new"
+find "$resources.new" -maxdepth 1 -name 'qxgameinfo_*.plist' ! -name 'qxgameinfo_en.plist' \
+    -exec mv -t "$texts.new" {} +
 # Menu first: the first download brings what the menu's first screen shows; what only
 # a game uses (its pictures, its help, its sounds) and what the menu needs only once
 # touched (its panels, the button's sound: input waits for this package) follow in a
@@ -70,7 +77,7 @@ for music in "$later.new"/sounds/*; do
     : >"$resources.new/sounds/$(basename "$music")"
 done
 # Each replaced only when something changed, so the page is not relinked for nothing.
-for folder in "$resources" "$later" "$rest"; do
+for folder in "$resources" "$later" "$rest" "$texts"; do
     if ! diff -rq "$folder.new" "$folder" >/dev/null 2>&1; then
         rm -rf "$folder"
         mv "$folder.new" "$folder"
@@ -100,7 +107,7 @@ page=$web/page
 # What follows the menu, the fonts, and the page around the canvas with the sizes of
 # the files it fetches written in.
 python3 scripts/web/pack-files.py "$rest" "$page/cubetumble-rest.data"
-for subset in "$web"/fonts/font-*.ttf; do
+for subset in "$web"/fonts/font-*.ttf "$texts"/qxgameinfo_*.plist; do
     cmp -s "$subset" "$page/${subset##*/}" || cp -p "$subset" "$page/"
 done
 python3 scripts/web/write-page.py web/index.html "$page"
@@ -116,7 +123,7 @@ compress() {
     touch -r "$1" "$1.gz.new"
     mv "$1.gz.new" "$1.gz"
 }
-for file in "$page"/index.html "$page"/cubetumble{,-rest}.data "$page"/cubetumble.{js,wasm} "$page"/font-*.ttf \
+for file in "$page"/index.html "$page"/cubetumble{,-rest}.data "$page"/cubetumble.{js,wasm} "$page"/font-*.ttf "$page"/qxgameinfo_*.plist \
     "$page"/cubetumble-music.{js,data} \
     "$page"/manifest.webmanifest "$page"/service-worker.js; do
     [[ -f $file.gz && ! $file.gz -ot $file ]] || compress "$file"

@@ -231,8 +231,11 @@ Module.web.page = (function () {
       (error) => console.warn('page: no offline play: ' + error));
   }
 
-  // The font of the page's language, fetched beside the game, where the game looks for it.
-  function putFontInPlace(resources) {
+  // The font and texts of the page's language, fetched beside the game, where the game looks for them.
+  function putLanguageFilesInPlace(resources) {
+    const texts = Module.pageTextFile;
+    if (texts) FS.writeFile(resources + '/' + texts.name, new Uint8Array(texts.bytes));
+    Module.pageTextFile = null;
     if (!Module.pageFont) return;
     FS.mkdirTree(resources + '/fonts');
     FS.writeFile(resources + '/fonts/font_jbt.ttc', new Uint8Array(Module.pageFont));
@@ -260,7 +263,7 @@ Module.web.page = (function () {
     prepare(dataFolder, resources) {
       hooks.timings.main = performance.now();
       Module.web.store.restore(dataFolder);
-      putFontInPlace(resources);
+      putLanguageFilesInPlace(resources);
       rest.resources = resources;
       const paged = !!Module.pageLoader;
       if (paged) holdInput();

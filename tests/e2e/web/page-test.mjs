@@ -802,6 +802,9 @@ async function heldUntilTheGameIsHere(browser, url, check) {
   }
 }
 
+// The Play button's text in the languages below.
+const PLAY_TEXT = { en: 'Play', zh: '开始', fr: 'Jouer' };
+
 // The browser's language and the address come from outside: none of them may stop
 // the page. A language string that is not one reads English; a bad option in the
 // address is left out with one line in the console.
@@ -822,6 +825,10 @@ async function fromOutside(browser, url, check) {
       check.that(state.scene === 'menu' && state.language === game && pageLanguage === page,
                  `the browser language '${browserLanguage}' opens the menu in '${game || 'English'}'`,
                  [state.scene, state.language, pageLanguage]);
+      // The texts of the language come beside the game: the menu reads them.
+      const play = await tab.page.evaluate(() => Module.web.withString('btn_play_str',
+          (key) => Module.UTF8ToString(Module._cubetumble_web_text(key))));
+      check.that(play === PLAY_TEXT[page], `and its Play button reads '${PLAY_TEXT[page]}'`, play);
     } finally {
       await context.close();
     }
