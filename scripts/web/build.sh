@@ -22,12 +22,12 @@ rm -rf "$resources.new"
 mkdir -p "$resources.new"
 (cd "$native" && find . -type f ! -path './fonts/*' -print0 | xargs -0 cp --parents -p -t "$OLDPWD/$resources.new")
 # Pictures as WebP for the download, each once: the copy under $web/webp/ is reused
-# while it is newer than the native picture (scripts/web/webp.sh chooses how).
+# while it is newer than the native picture and the script (scripts/web/webp.sh chooses how).
 (cd "$native" && find . -name '*.png' -print0) |
     xargs -0 -r -n 1 -P "$(nproc)" bash -c '
         native=$1 web=$2 picture=${3#./}
         cached=$web/webp/${picture%.png}.webp
-        if [[ ! $cached -nt $native/$picture ]]; then
+        if [[ ! $cached -nt $native/$picture || $cached -ot scripts/web/webp.sh ]]; then
             mkdir -p "$(dirname "$cached")"
             scripts/web/webp.sh "$native/$picture" "$cached"
         fi

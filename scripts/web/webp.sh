@@ -6,7 +6,14 @@
 set -euo pipefail
 
 picture=$1 out=$2
-cwebp -quiet -metadata none -q 85 -alpha_q 100 -sharp_yuv -m 6 "$picture" -o "$out.lossy"
+# The menu's pictures are in the first download, before the menu shows: they are
+# squeezed further (quality 70, the alpha slightly quantised), which on the phone's
+# screen looks the same.
+quality=(-q 85 -alpha_q 100)
+case $picture in
+    */imgs/bgs/menu_bg.png | */imgs/pics/menu.png | */imgs/pics/common.png) quality=(-q 70 -alpha_q 80) ;;
+esac
+cwebp -quiet -metadata none "${quality[@]}" -sharp_yuv -m 6 "$picture" -o "$out.lossy"
 cwebp -quiet -metadata none -lossless -z 9 "$picture" -o "$out.lossless"
 if (($(stat -c %s "$out.lossless") <= $(stat -c %s "$out.lossy"))); then
     mv "$out.lossless" "$out"
