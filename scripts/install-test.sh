@@ -161,14 +161,14 @@ if $installed; then remove_package; fi
 
 # --- cmake --install into a prefix with a space: its menu entry still starts it -----------
 [[ -x build/release/cubetumble ]] || fail "build/release is not built"
-# A space, an apostrophe and a dollar: each needs the entry spec's quoting or escaping.
+# A space, an apostrophe and a dollar: each needs the desktop entry format's quoting or escaping.
 spaced="$tmp/a prefix's \$HOME"
 cmake --install build/release --prefix "$spaced" >/dev/null
 desktop=$spaced/share/applications/org.cubetumble.cubetumble.desktop
 desktop-file-validate "$desktop" || fail "desktop-file-validate: $desktop"
 exec_line=$(grep '^Exec=' "$desktop")
 [[ $exec_line == 'Exec="'*'/a prefix'"'"'s \\$HOME/bin/cubetumble"' ]] ||
-    fail "the Exec line is not quoted as the desktop entry spec asks: $exec_line"
+    fail "the Exec line is not quoted as the desktop entry format asks: $exec_line"
 scripts/xvfb-desktop.sh --launch "$desktop" "$spaced/bin/cubetumble"
 echo "install test: a prefix with a space, an apostrophe and a dollar: Exec quoted, started by gio launch"
 
