@@ -57,16 +57,8 @@ cleanup() {
 }
 trap cleanup EXIT
 
-Xvfb -displayfd 3 -screen 0 "${screen_w}x${screen_h}x24" -nolisten tcp 3>"$tmp/display" \
-    2>"$tmp/xvfb.log" &
-xvfb_pid=$!
-for _ in $(seq 100); do
-    [[ -s $tmp/display ]] && break
-    kill -0 "$xvfb_pid" 2>/dev/null || skip "Xvfb could not start: $(tail -n 1 "$tmp/xvfb.log")"
-    sleep 0.1
-done
-[[ -s $tmp/display ]] || skip "Xvfb did not report a display within 10 s"
-export DISPLAY=:$(tr -d '\n' <"$tmp/display")
+source scripts/xvfb-start.sh
+start_xvfb "${screen_w}x${screen_h}"
 export SDL_AUDIODRIVER=dummy
 
 start_wm() {

@@ -41,15 +41,8 @@ cleanup() {
 }
 trap cleanup EXIT
 
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$tmp/display" 2>"$tmp/xvfb.log" &
-xvfb_pid=$!
-for _ in $(seq 100); do
-    [[ -s $tmp/display ]] && break
-    kill -0 "$xvfb_pid" 2>/dev/null || skip "Xvfb could not start: $(tail -n 1 "$tmp/xvfb.log")"
-    sleep 0.1
-done
-[[ -s $tmp/display ]] || skip "Xvfb did not report a display within 10 s"
-export DISPLAY=:$(tr -d '\n' <"$tmp/display")
+source scripts/xvfb-start.sh
+start_xvfb 1280x1024
 
 # Recording keeps the loop from sleeping between frames: one frame every 1/60 s.
 SDL_AUDIODRIVER=dummy "$exe" --verbose --seed 5 --data-dir "$tmp/data" --record "$tmp/keys.replay" \
