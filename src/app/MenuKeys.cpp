@@ -198,7 +198,7 @@ void MenuKeys::onKeyPressed(KeyCode code, eng::Event* event) {
                                                 eng::FocusMove::LEFT, eng::FocusMove::RIGHT,
                                                 eng::FocusMove::NEXT};
     const eng::FocusMove move = kMoves[static_cast<int>(use) - static_cast<int>(Use::UP)];
-    eng::Node* next = eng::moveFocus(eng::focusableControls(screen), focused, move);
+    eng::Node* next = eng::moveFocus(controlsOf(screen), focused, move);
     // With no button that way, up and down read on through a page that scrolls.
     if (next == focused && (use == Use::UP || use == Use::DOWN)) {
         if (auto* page = findScrollView(screen))
@@ -232,14 +232,14 @@ void MenuKeys::update(float) {
     eng::Node* screen = currentScreen();
     if (!screen) return;
     // Mid-turn neither face may show a button yet: wait for the one that comes.
-    const std::vector<eng::Node*> controls = eng::focusableControls(screen);
+    const std::vector<eng::Node*> controls = controlsOf(screen);
     if (controls.empty()) return;
     focusScreen = screen;
     focusOn(controls.front());
 }
 
 bool MenuKeys::focusShownOn(eng::Node* screen) {
-    const std::vector<eng::Node*> controls = eng::focusableControls(screen);
+    const std::vector<eng::Node*> controls = controlsOf(screen);
     const bool there = std::find(controls.begin(), controls.end(), focused) != controls.end();
     if (shown && there && screen == focusScreen) return true;
     focusScreen = screen;
@@ -309,6 +309,14 @@ void MenuKeys::hideFocus() {
 }
 
 void MenuKeys::forgetKeys() { keysInUse = false; }
+
+std::vector<eng::Node*> MenuKeys::controlsOf(const eng::Node* screen) {
+    std::vector<eng::Node*> controls = eng::focusableControls(screen);
+    std::stable_partition(controls.begin(), controls.end(), [](const eng::Node* control) {
+        return control->getTag() != PANEL_CLOSE_BUTTON_TAG;
+    });
+    return controls;
+}
 
 void MenuKeys::sendBackKey() {
     eng::EventDispatcher* dispatcher = eng::Director::getInstance()->getEventDispatcher();

@@ -12,6 +12,8 @@
 // Every scene of the game carries one (QxBaseScene adds it); its listeners come before
 // the screens' own, and take only the keys they use.
 
+#include <vector>
+
 #include "core/KeyCode.h"
 #include "scene/Node.h"
 
@@ -52,6 +54,9 @@ public:
     void hideFocus();
     // A fresh start of the game: no key has been used yet (keys in use outlive a scene).
     static void forgetKeys();
+    // The buttons of screen in the order the focus takes them: reading order, a panel's
+    // close button last. The first is where the focus starts.
+    static std::vector<eng::Node*> controlsOf(const eng::Node* screen);
 
 protected:
     MenuKeys() = default;

@@ -77,6 +77,7 @@ void PlayConfirmLayer::buildMenu(eng::Node* panel) {
     close->setCallback([this](eng::Ref* sender) { onClose(sender); });
     close->setPosition({ps.width * 0.95f, ps.height * 0.95f});
     close->setName("closeButton");
+    close->setTag(PANEL_CLOSE_BUTTON_TAG);
     menu->addChild(close);
 
     eng::MenuItemSprite* resume = makeLongButton("btn_continue_str");

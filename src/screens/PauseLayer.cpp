@@ -168,6 +168,7 @@ void PauseLayer::setupSettingView() {
                                     eng::Sprite::createWithSpriteFrameName("btn_close_dow.png"));
     if (close) {
         close->setName("closeButton");
+        close->setTag(PANEL_CLOSE_BUTTON_TAG);
         close->setCallback([this](eng::Ref* sender) { onResume(sender); });
         close->setPosition(size.width * 0.96f, size.height * 0.98f);
         menu->addChild(close);

@@ -99,7 +99,7 @@ protected:
     eng::Node* focused() const { return keys() ? keys()->getFocused() : nullptr; }
     std::string focusedName() const { return focused() ? focused()->getName() : "(none)"; }
     std::vector<eng::Node*> controls() const {
-        return eng::focusableControls(keys()->currentScreen());
+        return MenuKeys::controlsOf(keys()->currentScreen());
     }
     void key(KeyCode code, double after = 0.05) {
         driver->pressKey(code);
@@ -204,6 +204,7 @@ TEST_P(MenuKeysTest, EveryScreenAndButtonIsWorkedByKeysAlone) {
     focusOnNamed("playButton");
     key(c().press, 0.6);
     ASSERT_NE(dynamic_cast<PlayConfirmLayer*>(panel()), nullptr);
+    EXPECT_EQ(focusedName(), "continueButton") << "the prompt's own question first";
     expectEveryButtonReachable("continue-prompt");
     key(c().back, 0.6);
     EXPECT_EQ(panel(), nullptr) << c().name << " back closes it";
@@ -244,7 +245,7 @@ TEST_P(MenuKeysTest, EveryScreenAndButtonIsWorkedByKeysAlone) {
     focusOnNamed("settingsButton");
     key(c().press, 1.0);
     // The settings turn in after the press, their first button focused once they show.
-    EXPECT_EQ(focusedName(), "closeButton") << "the settings' first button, at once";
+    EXPECT_EQ(focusedName(), "gestureSwitch") << "the first setting, at once";
     expectEveryButtonReachable("settings");
     const bool gestures = GameData::getInstance()->getIsUseGuesture();
     focusOnNamed("gestureSwitch");
@@ -393,8 +394,7 @@ TEST(MenuKeysPressTest, AKeyPressDoesWhatATapDoesOnEveryButton) {
                 auto* menuKeys = dynamic_cast<MenuKeys*>(
                     eng::Director::getInstance()->getRunningScene()->getChildByName("menuKeys"));
                 ASSERT_NE(menuKeys, nullptr);
-                const std::vector<eng::Node*> all =
-                    eng::focusableControls(menuKeys->currentScreen());
+                const std::vector<eng::Node*> all = MenuKeys::controlsOf(menuKeys->currentScreen());
                 ASSERT_FALSE(all.empty()) << screen.name;
                 more = i < all.size();
                 if (!more) break;
@@ -437,7 +437,7 @@ TEST(MenuKeysSceneTest, AKeyLetGoInTheFrameItOpenedAGameShowsTheHelpsFocus) {
     auto* menuKeys = dynamic_cast<MenuKeys*>(
         eng::Director::getInstance()->getRunningScene()->getChildByName("menuKeys"));
     ASSERT_NE(menuKeys, nullptr);
-    const std::vector<eng::Node*> controls = eng::focusableControls(help);
+    const std::vector<eng::Node*> controls = MenuKeys::controlsOf(help);
     ASSERT_FALSE(controls.empty());
     EXPECT_EQ(menuKeys->getFocused(), controls.front());
 }
