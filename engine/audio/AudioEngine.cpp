@@ -1,5 +1,6 @@
 #include "audio/AudioEngine.h"
 
+#include <algorithm>
 #include <iterator>
 #include <map>
 #include <set>
@@ -30,6 +31,11 @@ struct EngineState {
     std::set<std::string> reported;
     bool logEnabled = false;
     std::vector<PlayRecord> log;
+    // Where each sound was found: looking a name up asks the file system at every
+    // step, and effects play many times a minute. Kept for the root and search paths
+    // it was made under (foundUnder); failures are not kept, the file may come later.
+    std::map<std::string, std::string> found;
+    std::vector<std::string> foundUnder;
 };
 
 EngineState& state() {
@@ -64,8 +70,31 @@ void forgetEnded(backend::AudioDevice& audio, int newHandle) {
     }
 }
 
+// Whether places holds the root and search paths that lookups go through now.
+bool isLookupUnder(const std::vector<std::string>& places, const FileUtils& files) {
+    const std::vector<std::string>& paths = files.getSearchPaths();
+    return places.size() == paths.size() + 1 && places.front() == files.getResourceRoot() &&
+           std::equal(paths.begin(), paths.end(), places.begin() + 1);
+}
+
+std::string soundPath(const std::string& path) {
+    EngineState& s = state();
+    const FileUtils& files = *FileUtils::getInstance();
+    if (!isLookupUnder(s.foundUnder, files)) {
+        s.found.clear();
+        s.foundUnder.assign(1, files.getResourceRoot());
+        s.foundUnder.insert(s.foundUnder.end(), files.getSearchPaths().begin(),
+                            files.getSearchPaths().end());
+    }
+    auto known = s.found.find(path);
+    if (known != s.found.end()) return known->second;
+    std::string fullPath = files.fullPathForFilename(path);
+    if (!fullPath.empty()) s.found.emplace(path, fullPath);
+    return fullPath;
+}
+
 int startPlayback(const std::string& path, bool loop, float volume) {
-    std::string fullPath = FileUtils::getInstance()->fullPathForFilename(path);
+    std::string fullPath = soundPath(path);
     if (fullPath.empty()) {
         if (state().reported.insert(path).second)
             platformLog(LogLevel::WARN, TAG, "no sound file %s", path.c_str());
@@ -131,6 +160,7 @@ void AudioEngine::end() {
     audio.stopAll();
     audio.shutdown();
     state().playbacks.clear();
+    state().found.clear();
 }
 
 AudioState AudioEngine::getState(int audioId) {

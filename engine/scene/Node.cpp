@@ -228,7 +228,12 @@ AffineTransform Node::getNodeToParentTransform() const {
     if (ignoreAnchorForPosition_) translate += anchor;
     // Clockwise rotation with y up.
     float radians = -rotation_ * std::numbers::pi_v<float> / 180.0f;
-    float cosR = std::cos(radians), sinR = std::sin(radians);
+    // Most nodes never turn: cos 0 and sin ±0 are exact, and asking for them is not free.
+    float cosR = 1.0f, sinR = radians;
+    if (radians != 0.0f) {
+        cosR = std::cos(radians);
+        sinR = std::sin(radians);
+    }
     AffineTransform t;
     t.a = cosR * scaleX_;
     t.b = sinR * scaleX_;

@@ -16,6 +16,7 @@
 #include "audio/AudioEngine.h"
 #include "backend/Backend.h"
 #include "backend/NullBackend.h"
+#include "io/FileUtils.h"
 
 namespace {
 
@@ -205,6 +206,45 @@ TEST_F(AudioEngineTest, ASoundThatCannotPlaySaysSoOnceAndTheGameGoesOn) {
     const std::string said = testing::internal::GetCapturedStderr();
     EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 3) << said;
     EXPECT_EQ(device.played.size(), 10u) << "each play is still tried";
+}
+
+// Where a name was found is remembered, but only for the root and search paths it was
+// found under, and a name not found yet is looked for again.
+TEST_F(AudioEngineTest, ARelativeNameIsFoundAgainWhereverTheLookupNowGoes) {
+    ChannelAudioDevice& device = installChannels();
+    eng::FileUtils* files = eng::FileUtils::getInstance();
+    const std::string oldRoot = files->getResourceRoot();
+    const std::vector<std::string> oldPaths = files->getSearchPaths();
+    for (const char* folder : {"one", "two"}) {
+        std::filesystem::create_directory(dir_ / folder);
+        std::ofstream(dir_ / folder / "hit.wav") << "x";
+    }
+    files->setResourceRoot(dir_.string());
+    struct Step {
+        std::vector<std::string> searchPaths;
+        std::string expected;  // "" for not found
+    } steps[] = {{{"one"}, file("one/hit.wav")},
+                 {{"one"}, file("one/hit.wav")},
+                 {{"two", "one"}, file("two/hit.wav")},
+                 {{}, ""},
+                 {{"one"}, file("one/hit.wav")}};
+    for (const Step& step : steps) {
+        files->setSearchPaths(step.searchPaths);
+        device.played.clear();
+        device.busy[0] = device.busy[1] = false;
+        int id = AudioEngine::play2d("hit.wav");
+        EXPECT_EQ(id == eng::INVALID_AUDIO_ID, step.expected.empty());
+        EXPECT_EQ(device.played, step.expected.empty() ? std::vector<std::string>{}
+                                                       : std::vector<std::string>{step.expected});
+    }
+    testing::internal::CaptureStderr();
+    files->setSearchPaths({});
+    EXPECT_EQ(AudioEngine::play2d("late.wav"), eng::INVALID_AUDIO_ID);
+    std::ofstream(dir_ / "late.wav") << "x";
+    EXPECT_NE(AudioEngine::play2d("late.wav"), eng::INVALID_AUDIO_ID) << "a new file is found";
+    testing::internal::GetCapturedStderr();
+    files->setResourceRoot(oldRoot);
+    files->setSearchPaths(oldPaths);
 }
 
 TEST_F(AudioEngineTest, ReplacingTheBackendForgetsHandlesOfTheOldDevice) {

@@ -85,6 +85,7 @@ void SdlAudioDevice::shutdown() {
         owners_.fill(-1);
         open_ = false;
     }
+    silentReadable_.clear();
     if (teardown_.joinable()) teardown_.join();
     if (subsystemUp_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
     subsystemUp_ = false;
@@ -100,12 +101,20 @@ Mix_Chunk* SdlAudioDevice::chunkFor(const std::string& path) {
 }
 
 int SdlAudioDevice::play(const std::string& path, bool loop, float volume) {
-    if (!open()) return isReadableFile(path) ? nextHandle_++ : -1;
+    if (!open()) return playSilently(path);
     // The volume is set before the start so no sample plays at the old one.
     float level = volume > 0 ? std::min(volume, 1.0f) : 0.0f;  // NaN is silence
     int mixVolume = static_cast<int>(level * MIX_MAX_VOLUME);
     if (loop && !musicPlaying(musicOwner_)) return playMusic(path, mixVolume);
     return playEffect(path, loop, mixVolume);
+}
+
+int SdlAudioDevice::playSilently(const std::string& path) {
+    if (!silentReadable_.contains(path)) {
+        if (!isReadableFile(path)) return -1;  // not kept: the file may appear later
+        silentReadable_.insert(path);
+    }
+    return nextHandle_++;
 }
 
 int SdlAudioDevice::playEffect(const std::string& path, bool loop, int volume) {

@@ -14,6 +14,7 @@
 #include <string>
 #include <thread>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "backend/Backend.h"
 
@@ -41,6 +42,8 @@ public:
 private:
     bool open();
     Mix_Chunk* chunkFor(const std::string& path);
+    // With no audio device: a handle for a readable file, as if it played.
+    int playSilently(const std::string& path);
     int playEffect(const std::string& path, bool loop, int volume);
     // -1 when the file cannot be streamed.
     int playMusic(const std::string& path, int volume);
@@ -59,6 +62,8 @@ private:
     bool subsystemUp_ = false;  // SDL's audio subsystem counted as started by this device
     std::thread teardown_;      // closing the driver after a failed open
     std::unordered_map<std::string, Mix_Chunk*> chunks_;
+    // Silent, the files found readable: checked once each, as a sound is decoded once.
+    std::unordered_set<std::string> silentReadable_;
     // The handle of the playback each channel last started; -1 for none.
     std::array<int, kChannels> owners_{};
     std::array<bool, kChannels> looping_{};
