@@ -239,11 +239,12 @@ public:
     // How held keys repeat on this machine (after open): the window options' setting,
     // else the one kept with the window state, else the default.
     virtual KeyRepeat keyRepeat() const { return {}; }
-    // Asks the player a yes/no question in a dialog of the desktop; true for
-    // yes. Where there is no one to ask (offscreen, no window) the answer is yes.
-    virtual bool askYesNo(const YesNoQuestion& question) {
+    // Asks the player a yes/no question in a dialog of the host's own (a page's); true
+    // for yes. Nothing where the host has no dialog that shows every language's
+    // letters: the caller asks in its own way.
+    virtual std::optional<bool> askYesNo(const YesNoQuestion& question) {
         (void)question;
-        return true;
+        return std::nullopt;
     }
     // What to run when the run ends without coming back to its loop (the display went
     // away, exit() was called): keep the player's state, touching no display. Empty

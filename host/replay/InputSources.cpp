@@ -41,7 +41,7 @@ void InputSources::sleepSeconds(double seconds) { inner_->sleepSeconds(seconds);
 
 eng::KeyRepeat InputSources::keyRepeat() const { return inner_->keyRepeat(); }
 
-bool InputSources::askYesNo(const eng::backend::YesNoQuestion& question) {
+std::optional<bool> InputSources::askYesNo(const eng::backend::YesNoQuestion& question) {
     return inner_->askYesNo(question);
 }
 

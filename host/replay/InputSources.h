@@ -39,7 +39,7 @@ public:
     // Waits in the inner host only when input comes from there alone: a recording, the
     // built-in player or a replay with events still to come counts input by frames.
     bool waitEvent(double timeoutSeconds) override;
-    bool askYesNo(const eng::backend::YesNoQuestion& question) override;
+    std::optional<bool> askYesNo(const eng::backend::YesNoQuestion& question) override;
     void setLastWords(std::function<void()> lastWords) override;
     eng::KeyRepeat keyRepeat() const override;
 

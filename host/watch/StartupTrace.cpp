@@ -191,7 +191,7 @@ public:
     void sleepSeconds(double seconds) override { inner_.sleepSeconds(seconds); }
     bool waitEvent(double timeoutSeconds) override { return inner_.waitEvent(timeoutSeconds); }
     eng::KeyRepeat keyRepeat() const override { return inner_.keyRepeat(); }
-    bool askYesNo(const eng::backend::YesNoQuestion& question) override {
+    std::optional<bool> askYesNo(const eng::backend::YesNoQuestion& question) override {
         return inner_.askYesNo(question);
     }
     void setLastWords(std::function<void()> lastWords) override {

@@ -2,10 +2,14 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 
+#include "app/QxKeyBackListener.h"
 #include "backend/Backend.h"
 #include "core/Director.h"
+#include "menus/QuitConfirmLayer.h"
 #include "platform/HostCalls.h"
+#include "scene/Scene.h"
 #include "services/QxTextManager.h"
 
 bool DesktopPlatformHost::registerWith(const std::string& classPath) {
@@ -44,7 +48,20 @@ bool DesktopPlatformHost::isSwitchedOn(const char* name) {
 }
 
 void DesktopPlatformHost::askToQuit() {
-    if (eng::backend::Backend::get().host().askYesNo(quitQuestion())) {
-        eng::Director::getInstance()->end();
+    eng::Director* director = eng::Director::getInstance();
+    const eng::backend::YesNoQuestion question = quitQuestion();
+    if (const std::optional<bool> yes = eng::backend::Backend::get().host().askYesNo(question)) {
+        if (*yes) director->end();
+        return;
     }
+    // The game's own panel: a desktop's message box draws its words in fonts that may
+    // lack the language's letters.
+    eng::Scene* scene = director->getRunningScene();
+    if (scene && scene->getChildByTag(KEY_BACK_PANEL_TAG)) return;  // asked already
+    QuitConfirmLayer* panel = scene ? QuitConfirmLayer::create(question) : nullptr;
+    if (!panel) {
+        director->end();  // nowhere to ask: the player asked to quit
+        return;
+    }
+    scene->addChild(panel);
 }

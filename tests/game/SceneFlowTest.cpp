@@ -23,6 +23,7 @@
 #include "io/TextureCache.h"
 #include "menus/HelpLayer.h"
 #include "menus/PlayConfirmLayer.h"
+#include "menus/QuitConfirmLayer.h"
 #include "pieces/BaseBlockGroup.h"
 #include "pieces/BlockGroupFactory.h"
 #include "platform/HostCalls.h"
@@ -229,10 +230,14 @@ TEST_F(SceneFlowTest, ClosingTheWindowWhileNotPlayingChangesNothing) {
     EXPECT_TRUE(GameData::getInstance()->isHasLevelData());
 }
 
-TEST_F(SceneFlowTest, BackOnTheBareMenuAsksTheDesktopAndEndsTheRun) {
+TEST_F(SceneFlowTest, BackOnTheBareMenuAsksInTheGamesOwnPanelAndYesEndsTheRun) {
     launch();
     driver_->pressKey(eng::KeyCode::KEY_BACK);
-    EXPECT_TRUE(eng::Director::getInstance()->isEnding()) << "offscreen, the answer is yes";
+    driver_->stepSeconds(0.5);
+    EXPECT_FALSE(eng::Director::getInstance()->isEnding()) << "asked first";
+    ASSERT_NE(dynamic_cast<QuitConfirmLayer*>(driver_->findByTag(KEY_BACK_PANEL_TAG)), nullptr);
+    driver_->tapNode(driver_->findByName("quitYesButton"));
+    EXPECT_TRUE(eng::Director::getInstance()->isEnding());
 }
 
 TEST_F(SceneFlowTest, AHostAlreadyThereIsNotReplacedByTheDesktopOne) {

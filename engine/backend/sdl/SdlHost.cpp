@@ -545,23 +545,4 @@ void SdlHost::setLastWords(std::function<void()> lastWords) {
     AbruptEnd::setLastWords(std::move(lastWords));
 }
 
-bool SdlHost::askYesNo(const YesNoQuestion& question) {
-    if (!window_) return true;
-    const SDL_MessageBoxButtonData buttons[] = {
-        {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, 0, question.no.c_str()},
-        {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, 1, question.yes.c_str()},
-    };
-    SDL_MessageBoxData box{};
-    box.flags = SDL_MESSAGEBOX_INFORMATION;
-    box.window = window_;
-    box.title = question.title.c_str();
-    box.message = question.question.c_str();
-    box.numbuttons = 2;
-    box.buttons = buttons;
-    int pressed = -1;
-    // A box that cannot be shown must not trap the player in the game.
-    if (SDL_ShowMessageBox(&box, &pressed) != 0) return true;
-    return pressed == 1;
-}
-
 }  // namespace eng::backend

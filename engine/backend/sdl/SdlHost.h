@@ -52,8 +52,6 @@ public:
     // Offscreen only a signal can arrive: the wait sleeps until one comes or the timeout
     // passes. Both wake for a signal at once.
     bool waitEvent(double timeoutSeconds) override;
-    // A native message box over the window; yes at once offscreen.
-    bool askYesNo(const YesNoQuestion& question) override;
     void setLastWords(std::function<void()> lastWords) override;
     // The options' repeat, else (a window) the one in the state file, else the default.
     KeyRepeat keyRepeat() const override { return keyRepeat_; }

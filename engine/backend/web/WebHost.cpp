@@ -54,7 +54,7 @@ double WebHost::nowSeconds() { return emscripten_get_now() / 1000.0; }
 
 void WebHost::sleepSeconds(double) {}
 
-bool WebHost::askYesNo(const YesNoQuestion& question) {
+std::optional<bool> WebHost::askYesNo(const YesNoQuestion& question) {
     return web_confirm(question.question.c_str()) != 0;
 }
 

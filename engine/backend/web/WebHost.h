@@ -28,7 +28,7 @@ public:
     double nowSeconds() override;
     void sleepSeconds(double seconds) override;
     // window.confirm: the page's own modal question.
-    bool askYesNo(const YesNoQuestion& question) override;
+    std::optional<bool> askYesNo(const YesNoQuestion& question) override;
 
     // The host the page's listeners feed, or null when none is open.
     static WebHost* opened();
