@@ -77,6 +77,15 @@ std::string formatNumber(Number number) {
     }
 }
 
+// Six significant digits, as printf's %g (and a default std::ostream) writes a
+// number: for messages and reports that a person or a script reads, not for files
+// that must read back the same number.
+inline std::string formatSixDigits(double number) {
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "%g", number);
+    return buffer;
+}
+
 // False unless all of text is one number in range.
 template <typename Number>
 bool parseWholeNumber(std::string_view text, Number& parsed) {

@@ -2,13 +2,12 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <iostream>
 #include <iterator>
 #include <system_error>
 
 #include "io/CheckedFile.h"
 #include "io/PlistReader.h"
+#include "platform/Log.h"
 
 namespace fs = std::filesystem;
 
@@ -77,8 +76,8 @@ std::string FileUtils::normalizedSearchPath(const std::string& path) {
 
 bool FileUtils::acceptSearchPath(const std::string& path) const {
     if (isAbsolutePath(path) || climbsOut(path)) {
-        std::cerr << "cubetumble: files: search path \"" << path
-                  << "\" refused: it must be a folder inside the resource root\n";
+        writeStandardError("cubetumble: files: search path \"" + path +
+                           "\" refused: it must be a folder inside the resource root\n");
         return false;
     }
     return true;

@@ -6,13 +6,12 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
-#include <fstream>
-#include <iostream>
 #include <iterator>
 #include <optional>
 #include <pugixml.hpp>
 
 #include "base/NumberText.h"
+#include "platform/Log.h"
 
 namespace eng {
 
@@ -131,7 +130,7 @@ void tell(std::string* problem, const std::string& line) {
     if (problem)
         *problem = line;
     else
-        std::cerr << "cubetumble: plist: " << line << "\n";
+        writeStandardError("cubetumble: plist: " + line + "\n");
 }
 }  // namespace
 
@@ -154,8 +153,9 @@ ValueMap PlistReader::parseValueMap(std::string_view xml, const std::string& sou
     TreeReader reader;
     Value root = reader.readDict(dict, 0);
     if (reader.skipped > 0) {
-        std::cerr << "cubetumble: plist: " << sourceName << ": skipped " << reader.skipped
-                  << " entries that are incomplete, malformed or nested too deep\n";
+        writeStandardError("cubetumble: plist: " + sourceName + ": skipped " +
+                           std::to_string(reader.skipped) +
+                           " entries that are incomplete, malformed or nested too deep\n");
     }
     return std::move(root.asValueMap());
 }

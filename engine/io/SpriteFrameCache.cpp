@@ -1,10 +1,10 @@
 #include "io/SpriteFrameCache.h"
 
-#include <iostream>
 #include <optional>
 
 #include "io/FileUtils.h"
 #include "io/TextureCache.h"
+#include "platform/Log.h"
 #include "scene/SpriteFrame.h"
 #include "scene/Texture2D.h"
 
@@ -67,7 +67,7 @@ bool SpriteFrameCache::isSpriteFramesWithFileLoaded(const std::string& plistName
 bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plistName) {
     std::string path = atlasPathFor(plistName);
     if (path.empty()) {
-        std::cerr << "cubetumble: sprite frames: atlas " << plistName << " not found\n";
+        writeStandardError("cubetumble: sprite frames: atlas " + plistName + " not found\n");
         return false;
     }
     if (loadedAtlases_.count(path)) return true;
@@ -75,22 +75,22 @@ bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plistName) {
     const Value& textureName = atlas["texture"];
     const ValueMap& frames = atlas["frames"].asValueMap();
     if (textureName.getType() != Value::Type::STRING || textureName.asString().empty()) {
-        std::cerr << "cubetumble: sprite frames: atlas " << plistName << " names no texture\n";
+        writeStandardError("cubetumble: sprite frames: atlas " + plistName + " names no texture\n");
         return false;
     }
     std::string folder = FileUtils::directoryOf(plistName);
     std::string textureKey = (folder.empty() ? "" : folder + "/") + textureName.asString();
     Texture2D* texture = TextureCache::getInstance()->addImage(textureKey);
     if (!texture) {
-        std::cerr << "cubetumble: sprite frames: atlas " << plistName << " has no usable image "
-                  << textureKey << "\n";
+        writeStandardError("cubetumble: sprite frames: atlas " + plistName +
+                           " has no usable image " + textureKey + "\n");
         return false;
     }
     std::size_t added = addFrames(frames, texture, path);
     if (added != frames.size()) {
-        std::cerr << "cubetumble: sprite frames: atlas " << plistName << ": skipped "
-                  << frames.size() - added
-                  << " frame(s) with a missing, negative or out-of-image rectangle\n";
+        writeStandardError("cubetumble: sprite frames: atlas " + plistName + ": skipped " +
+                           std::to_string(frames.size() - added) +
+                           " frame(s) with a missing, negative or out-of-image rectangle\n");
     }
     loadedAtlases_.insert(path);
     atlasPathOf_[plistName] = path;
@@ -126,7 +126,7 @@ SpriteFrame* SpriteFrameCache::getSpriteFrameByName(const std::string& name) {
     auto found = frames_.find(name);
     if (found != frames_.end()) return found->second.frame;
     if (reported_.insert(name).second)
-        std::cerr << "cubetumble: sprite frames: no frame named " << name << "\n";
+        writeStandardError("cubetumble: sprite frames: no frame named " + name + "\n");
     return nullptr;
 }
 

@@ -1,10 +1,10 @@
 #include "io/TextureCache.h"
 
 #include <algorithm>
-#include <iostream>
 
 #include "backend/Backend.h"
 #include "io/FileUtils.h"
+#include "platform/Log.h"
 #include "scene/Texture2D.h"
 
 namespace eng {
@@ -32,7 +32,7 @@ TextureCache::~TextureCache() { removeAllTextures(); }
 
 void TextureCache::reportOnce(const std::string& name, const std::string& problem) {
     if (reported_.insert(name).second)
-        std::cerr << "cubetumble: textures: " << name << ": " << problem << "\n";
+        writeStandardError("cubetumble: textures: " + name + ": " + problem + "\n");
 }
 
 Texture2D* TextureCache::addImage(const std::string& name) {

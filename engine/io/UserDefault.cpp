@@ -9,12 +9,12 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
-#include <iostream>
 
 #include "io/AtomicFile.h"
 #include "io/CheckedFile.h"
 #include "io/FileOps.h"
 #include "io/FileUtils.h"
+#include "platform/Log.h"
 
 namespace eng {
 
@@ -88,8 +88,8 @@ bool sameStoredValue(const StoreValue& a, const StoreValue& b) {
 void UserDefault::setStorePath(const std::string& fullFilePath) {
     storePathSlot() = fullFilePath;
     if (instanceSlot() && instanceSlot()->path_ != fullFilePath) {
-        std::cerr << "cubetumble: store: new store path " << fullFilePath
-                  << " applies once the current store is destroyed\n";
+        writeStandardError("cubetumble: store: new store path " + fullFilePath +
+                           " applies once the current store is destroyed\n");
     }
 }
 
@@ -129,8 +129,9 @@ void UserDefault::load() {
     }
     std::string outcome;
     bool moved = moveAsideBrokenFile(outcome);
-    std::cerr << "cubetumble: store: " << path_ << " cannot be read (" << reason << ")" << outcome
-              << (moved ? " and starting empty\n" : "; starting empty and leaving it untouched\n");
+    writeStandardError(
+        "cubetumble: store: " + path_ + " cannot be read (" + reason + ")" + outcome +
+        (moved ? " and starting empty\n" : "; starting empty and leaving it untouched\n"));
 }
 
 bool UserDefault::moveAsideBrokenFile(std::string& outcome) {
@@ -170,8 +171,8 @@ std::string UserDefault::getStringForKey(const std::string& key,
 void UserDefault::set(const std::string& key, StoreValue value) {
     if (!StoreFormat::isValidKey(key)) {
         // Escaped, so a key holding a line break still makes one line.
-        std::cerr << "cubetumble: store: key \"" << StoreFormat::escape(key)
-                  << "\" refused: keys are printable ASCII without spaces\n";
+        writeStandardError("cubetumble: store: key \"" + StoreFormat::escape(key) +
+                           "\" refused: keys are printable ASCII without spaces\n");
         return;
     }
     auto it = entries_.find(key);
@@ -203,9 +204,9 @@ bool UserDefault::flush() {
     if (!written) {
         // An unwritable folder fails every save: say it once, until a save works again.
         if (!failureReported_) {
-            std::cerr << "cubetumble: store: cannot save " << (path_.empty() ? "the store" : path_)
-                      << " (" << problem
-                      << "); will retry at each save and say no more until one succeeds\n";
+            writeStandardError("cubetumble: store: cannot save " +
+                               (path_.empty() ? "the store" : path_) + " (" + problem +
+                               "); will retry at each save and say no more until one succeeds\n");
         }
         failureReported_ = true;
         return false;
@@ -273,8 +274,8 @@ bool UserDefault::writeStore(std::string& problem, bool& merged) {
                       "; it is left untouched";
             return false;
         }
-        std::cerr << "cubetumble: store: the unreadable " << path_ << " was kept" << outcome
-                  << "\n";
+        writeStandardError("cubetumble: store: the unreadable " + path_ + " was kept" + outcome +
+                           "\n");
     } else {
         mergeWithFile(merged);
     }

@@ -47,6 +47,8 @@ char logLevelLetter(LogLevel level) {
     return '?';
 }
 
+void writeStandardError(std::string_view text) { std::fwrite(text.data(), 1, text.size(), stderr); }
+
 void platformLog(LogLevel level, const char* tag, const char* format, ...) {
     std::string message;
     if (format) {

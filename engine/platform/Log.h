@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 
 namespace eng {
 
@@ -27,5 +28,10 @@ LogLevel logMinimumLevel();
 
 // The one-letter form used in log lines: D, I, W, E.
 char logLevelLetter(LogLevel level);
+
+// Writes text to standard error as it stands, for the engine's own
+// "cubetumble: <area>: ..." lines, which do not take the log's form. Plain stdio
+// rather than std::cerr keeps the stream library (and its locales) out of the page.
+void writeStandardError(std::string_view text);
 
 }  // namespace eng

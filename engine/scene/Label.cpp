@@ -3,10 +3,11 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
-#include <iostream>
 #include <set>
 
+#include "base/NumberText.h"
 #include "io/FileUtils.h"
+#include "platform/Log.h"
 #include "scene/RenderContext.h"
 #include "scene/TextLayout.h"
 #include "scene/Texture2D.h"
@@ -63,8 +64,8 @@ std::string boundedText(const std::string& text) {
 void reportFontOnce(const std::string& fontFile, const std::string& problem) {
     static std::set<std::string> reported;
     if (reported.insert(fontFile).second) {
-        std::cerr << "cubetumble: Label: font \"" << fontFile << "\" " << problem
-                  << "; text not shown\n";
+        writeStandardError("cubetumble: Label: font \"" + fontFile + "\" " + problem +
+                           "; text not shown\n");
     }
 }
 
@@ -173,8 +174,8 @@ void Label::openFont() {
     font_ = 0;
     metrics_ = {};
     if (!(fontSize_ >= 0.5f)) {
-        std::cerr << "cubetumble: Label: font size " << fontSize_
-                  << " is not a size; text not shown\n";
+        writeStandardError("cubetumble: Label: font size " + formatSixDigits(fontSize_) +
+                           " is not a size; text not shown\n");
         return;
     }
     std::string path = FileUtils::getInstance()->fullPathForFilename(fontFile_);

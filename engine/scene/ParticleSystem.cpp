@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
-#include <iostream>
 #include <numbers>
 #include <unordered_map>
 
 #include "io/FileUtils.h"
 #include "io/SpriteFrameCache.h"
 #include "io/TextureCache.h"
+#include "platform/Log.h"
 #include "scene/RenderContext.h"
 #include "scene/SpriteFrame.h"
 #include "scene/Texture2D.h"
@@ -92,8 +92,8 @@ ParticleSystem* ParticleSystem::createWithDefinition(const ValueMap& definition)
 bool ParticleSystem::init(const std::string& plistFile) {
     ValueMap map = definitionOf(plistFile);
     if (map.empty()) {
-        std::cerr << "cubetumble: ParticleSystem: \"" << plistFile
-                  << "\" is missing or not a particle file; nothing is emitted\n";
+        writeStandardError("cubetumble: ParticleSystem: \"" + plistFile +
+                           "\" is missing or not a particle file; nothing is emitted\n");
     }
     return init(map);
 }

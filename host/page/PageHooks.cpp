@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <charconv>
 #include <functional>
-#include <sstream>
+#include <string>
+#include <string_view>
 
 #include "app/GameScene.h"
 #include "app/MenuScene.h"
+#include "base/NumberText.h"
 #include "board/GameBoard.h"
 #include "core/Director.h"
 #include "data/GameData.h"
@@ -29,16 +31,26 @@ const char* sceneName(eng::Scene* scene) {
     return "none";
 }
 
-void describePiece(std::ostringstream& out, const GameBoard* board) {
+// The answers are built as plain strings (no string stream): that keeps the stream
+// library, with its locales, out of the page's download.
+std::string number(long long value) { return std::to_string(value); }
+
+template <typename... Parts>
+void append(std::string& out, const Parts&... parts) {
+    (out.append(std::string_view(parts)), ...);
+}
+
+void describePiece(std::string& out, const GameBoard* board) {
     const BaseBlockGroup* piece = board ? board->getCurrentBlockGroup() : nullptr;
     if (!piece) {
-        out << "null";
+        out += "null";
         return;
     }
-    out << "{\"x\":" << piece->getXNum() << ",\"y\":" << piece->getYNum()
-        << ",\"type\":" << static_cast<int>(piece->getGroupType())
-        << ",\"color\":" << piece->getColorIndex() << ",\"width\":" << piece->getXBlockCount()
-        << ",\"height\":" << piece->getYBlockCount() << '}';
+    append(out, "{\"x\":", number(piece->getXNum()), ",\"y\":", number(piece->getYNum()),
+           ",\"type\":", number(static_cast<int>(piece->getGroupType())),
+           ",\"color\":", number(piece->getColorIndex()),
+           ",\"width\":", number(piece->getXBlockCount()),
+           ",\"height\":", number(piece->getYBlockCount()), "}");
 }
 
 // Hidden nodes are found too: the page test reads whether they are shown.
@@ -72,28 +84,30 @@ std::string describeGameState() {
     GameData* data = GameData::getInstance();
     GameLayer* game = GameLayer::onStage();
     GameBoard* board = game ? game->getGameBoard() : nullptr;
-    std::ostringstream out;
-    out << "{\"scene\":\"" << sceneName(scene) << '"' << ",\"mode\":" << data->getGameMode()
-        << ",\"inGame\":" << boolean(data->getIsInGame()) << ",\"level\":" << data->getPlayerLevel()
-        << ",\"score\":" << data->getLevelScore() << ",\"rows\":" << data->getLevelRemoveRowCount()
-        << ",\"gameState\":" << (board ? static_cast<int>(board->getGameState()) : -1)
-        << ",\"paused\":" << boolean(game && game->getIsPaused()) << ",\"piece\":";
+    std::string out;
+    append(out, "{\"scene\":\"", sceneName(scene), "\",\"mode\":", number(data->getGameMode()),
+           ",\"inGame\":", boolean(data->getIsInGame()),
+           ",\"level\":", number(data->getPlayerLevel()),
+           ",\"score\":", number(data->getLevelScore()),
+           ",\"rows\":", number(data->getLevelRemoveRowCount()),
+           ",\"gameState\":", number(board ? static_cast<int>(board->getGameState()) : -1),
+           ",\"paused\":", boolean(game && game->getIsPaused()), ",\"piece\":");
     describePiece(out, board);
-    out << ",\"cells\":" << (board ? board->getBoardBlocks().size() : 0);
-    out << ",\"settings\":{\"gesture\":" << boolean(data->getIsUseGuesture())
-        << ",\"shadow\":" << boolean(data->getIsUsePredict())
-        << ",\"sound\":" << boolean(QxSoundEngine::getInstance()->isSoundEnable()) << '}';
+    append(out, ",\"cells\":", std::to_string(board ? board->getBoardBlocks().size() : 0));
+    append(out, ",\"settings\":{\"gesture\":", boolean(data->getIsUseGuesture()),
+           ",\"shadow\":", boolean(data->getIsUsePredict()),
+           ",\"sound\":", boolean(QxSoundEngine::getInstance()->isSoundEnable()), "}");
     // The language the game took from the device (the browser's); "" for one without
     // texts of its own, which reads English.
-    out << ",\"language\":\"" << eng::Device::languageCode(eng::Device::getCurrentLanguage())
-        << '"';
-    out << ",\"best\":[";
+    append(out, ",\"language\":\"", eng::Device::languageCode(eng::Device::getCurrentLanguage()),
+           "\"");
+    out += ",\"best\":[";
     for (int mode = 0; mode < GameData::MODE_COUNT; ++mode) {
-        out << (mode ? "," : "") << data->bestRecords[mode];
+        append(out, mode ? "," : "", number(data->bestRecords[mode]));
     }
-    out << "],\"frames\":{\"stepped\":" << director->getTotalFrames()
-        << ",\"drawn\":" << director->getDrawnFrames() << "}}";
-    return out.str();
+    append(out, "],\"frames\":{\"stepped\":", std::to_string(director->getTotalFrames()),
+           ",\"drawn\":", std::to_string(director->getDrawnFrames()), "}}");
+    return out;
 }
 
 std::string describeNode(const std::string& name) {
@@ -111,11 +125,12 @@ std::string describeNode(const std::string& name) {
         bottom = std::min(bottom, corner.y);
         top = std::max(top, corner.y);
     }
-    std::ostringstream out;
-    out << "{\"found\":true,\"visible\":" << boolean(eng::isShown(node)) << ",\"x\":" << left
-        << ",\"y\":" << bottom << ",\"width\":" << right - left << ",\"height\":" << top - bottom
-        << '}';
-    return out.str();
+    std::string out;
+    append(out, "{\"found\":true,\"visible\":", boolean(eng::isShown(node)),
+           ",\"x\":", eng::formatSixDigits(left), ",\"y\":", eng::formatSixDigits(bottom),
+           ",\"width\":", eng::formatSixDigits(right - left),
+           ",\"height\":", eng::formatSixDigits(top - bottom), "}");
+    return out;
 }
 
 }  // namespace cubetumble

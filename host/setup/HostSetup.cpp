@@ -135,7 +135,10 @@ void configureHost(const LaunchOptions& options, const std::string& resourcesDir
     if (options.keyRepeatDelayMs > 0 && options.keyRepeatIntervalMs > 0) {
         window.keyRepeat = eng::KeyRepeat{options.keyRepeatDelayMs, options.keyRepeatIntervalMs};
     }
-    // Offscreen runs (the tests) neither read nor move the player's window.
+    // Offscreen runs (the tests) neither read nor move the player's window. A page has no
+    // window to place (and leaving the move out keeps the file copy's stream library, with
+    // its locales, out of the page's download).
+#if !defined(__EMSCRIPTEN__)
     if (!options.offscreen) {
         const std::string stateDir = resolveStateDir(options);
         std::string error;
@@ -143,6 +146,7 @@ void configureHost(const LaunchOptions& options, const std::string& resourcesDir
             std::fprintf(stderr, "cubetumble: window: %s\n", error.c_str());
         window.windowStatePath = windowStateFileIn(stateDir);
     }
+#endif
     eng::View::setLaunchOptions(window);
 
     eng::FileUtils::getInstance()->setResourceRoot(resourcesDir);

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <limits>
 #include <random>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -288,6 +289,22 @@ TEST(NumberTextTest, WholeNumbersAreReadWholeAndInRange) {
         int parsed = 0;
         ASSERT_TRUE(eng::parseWholeNumber(eng::formatNumber(number), parsed));
         EXPECT_EQ(parsed, number);
+    }
+}
+
+// Messages and the page's reports once went through a default stream; the text
+// must stay what it wrote.
+TEST(NumberTextTest, SixDigitsReadAsADefaultStreamWritesThem) {
+    const double numbers[] = {0.0,       -0.0,    1.0,        -2.5,      390.5f, 123456.0,
+                              1234567.0, 0.0001,  0.00001234, 1e21,      0.1f,   -16.75,
+                              1.0 / 3,   FLT_MAX, INFINITY,   -INFINITY, NAN};
+    for (double number : numbers) {
+        std::ostringstream stream;
+        stream << number;
+        EXPECT_EQ(eng::formatSixDigits(number), stream.str());
+        std::ostringstream narrow;
+        narrow << static_cast<float>(number);
+        EXPECT_EQ(eng::formatSixDigits(static_cast<float>(number)), narrow.str());
     }
 }
 
