@@ -15,11 +15,16 @@ With --signal NAME the X server stays and the game is sent SIGINT, SIGTERM or SI
 instead, on the same screens: it must then end within 1 s with status 0, as when its
 window is closed, the game in progress saved the same way.
 
+With --close-window the X server stays and another client destroys the game's window
+(xdotool windowclose; the server has no window manager to ask): the same as a signal,
+and every line the game writes starts with "cubetumble:".
+
 Options:
   --build-dir DIR   build with cubetumble and tests/reliability/store_check
                     (default build/release); a sanitizer build is checked the same way
   --rows NAMES      only these rows (comma-separated)
   --signal NAME     INT, TERM or HUP: send it instead of killing the X server
+  --close-window    destroy the game's window instead of killing the X server
 Prints one line a row and a summary; exits 1 when a row failed, 2 on bad arguments.
 """
 
@@ -91,7 +96,19 @@ def store_state(checker, data):
     return result.returncode, lines
 
 
-def run_row(build, checker, row, scratch, end_signal=None):
+def close_window(display, game):
+    """Destroys the game's window from another client, as a session tool would."""
+    env = dict(os.environ, DISPLAY=display)
+    found = subprocess.run(["xdotool", "search", "--classname", "org.cubetumble.cubetumble"],
+                           env=env, capture_output=True, text=True)
+    windows = found.stdout.split()
+    if not windows:
+        return f"no window of the game to close (status {game.poll()})"
+    subprocess.run(["xdotool", "windowclose", windows[0]], env=env, check=True)
+    return None
+
+
+def run_row(build, checker, row, scratch, end_signal=None, close=False):
     name, recording, seconds, in_progress = row
     data = scratch / name / "data"
     data.mkdir(parents=True)
@@ -107,14 +124,19 @@ def run_row(build, checker, row, scratch, end_signal=None):
                ASAN_OPTIONS="detect_leaks=1:abort_on_error=1",
                UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1")
     errors = scratch / name / "stderr.txt"
-    with open(errors, "w") as err:
-        game = subprocess.Popen(command, env=env, stdout=subprocess.DEVNULL, stderr=err)
+    output = scratch / name / "stdout.txt"
+    with open(errors, "w") as err, open(output, "w") as out:
+        game = subprocess.Popen(command, env=env, stdout=out, stderr=err)
         time.sleep(seconds)
         problems = []
         if game.poll() is not None:
             problems.append(f"ended before the display went (status {game.returncode})")
         if end_signal:
             game.send_signal(end_signal)
+        elif close:
+            fault = close_window(display, game)
+            if fault:
+                problems.append(fault)
         else:
             server.kill()
             server.wait()
@@ -126,17 +148,22 @@ def run_row(build, checker, row, scratch, end_signal=None):
             game.kill()
             status = game.wait()
             took = None
-    if end_signal:
+    if end_signal or close:
         server.kill()
         server.wait()
     text = errors.read_text(errors="replace")
+    if close:
+        written = output.read_text(errors="replace").splitlines() + text.splitlines()
+        strays = [line for line in written if not line.startswith("cubetumble:")]
+        if strays:
+            problems.append(f"{len(strays)} lines without the 'cubetumble:' prefix")
     if took is None:
         problems.append("still running 10 s after the display went")
     elif took > 1.0:
         problems.append(f"ended {took:.2f} s after the display went")
-    if end_signal and status != 0:
+    if (end_signal or close) and status != 0:
         problems.append(f"exit status {status}, not 0")
-    if not end_signal and status == 0:
+    if not (end_signal or close) and status == 0:
         problems.append("exit status 0")
     marks = [mark for mark in REPORT_MARKS if mark in text]
     if marks or status < 0:
@@ -154,7 +181,8 @@ def run_row(build, checker, row, scratch, end_signal=None):
     if not in_progress and offered:
         problems.append("a game is offered though none was in progress")
     took_text = f"{took:.2f} s" if took is not None else "> 10 s"
-    first = display_lines[0] if display_lines else "(no line)"
+    said = text.splitlines() if close else display_lines
+    first = said[0] if said else "(no line)"
     verdict = "ok" if not problems else "FAILED: " + "; ".join(problems)
     print(f"{name:10} ended in {took_text}, status {status}, offered {'yes' if offered else 'no'}"
           f", said: {first.strip()[:90]} -> {verdict}", flush=True)
@@ -167,7 +195,9 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--build-dir", default="build/release")
     parser.add_argument("--rows", default="")
-    parser.add_argument("--signal", choices=["INT", "TERM", "HUP"])
+    group = parser.add_mutually_exclusive_group()
+    group.add_argument("--signal", choices=["INT", "TERM", "HUP"])
+    group.add_argument("--close-window", action="store_true")
     args = parser.parse_args()
     end_signal = getattr(signal, "SIG" + args.signal) if args.signal else None
     build = Path(args.build_dir)
@@ -178,17 +208,19 @@ def main():
         if not needed.exists():
             print(f"kill-display: {needed} is missing (build it first)", file=sys.stderr)
             return 2
-    if not shutil.which("Xvfb"):
-        print("kill-display: Xvfb is not installed", file=sys.stderr)
-        return 2
+    for tool in ["Xvfb"] + (["xdotool"] if args.close_window else []):
+        if not shutil.which(tool):
+            print(f"kill-display: {tool} is not installed", file=sys.stderr)
+            return 2
     wanted = [r for r in args.rows.split(",") if r]
     rows = [row for row in ROWS if not wanted or row[0] in wanted]
-    what = f"SIG{args.signal} sent" if args.signal else "X server killed"
+    what = (f"SIG{args.signal} sent" if args.signal else
+            "window closed from outside" if args.close_window else "X server killed")
     print(f"kill-display: {build / 'cubetumble'}, {what} on {len(rows)} screens")
     failed = []
     with tempfile.TemporaryDirectory(prefix="kill-display-") as scratch:
         for row in rows:
-            if not run_row(build, checker, row, Path(scratch), end_signal):
+            if not run_row(build, checker, row, Path(scratch), end_signal, args.close_window):
                 failed.append(row[0])
     print(f"rows: {len(rows)}  failed: {len(failed)}" + (f" ({', '.join(failed)})" if failed else ""))
     return 1 if failed else 0

@@ -20,6 +20,7 @@
 #include "backend/sdl/SdlRenderDevice.h"
 #include "backend/sdl/SdlTextRasterizer.h"
 #include "backend/sdl/SdlWindowCanvas.h"
+#include "backend/sdl/X11Errors.h"
 
 namespace eng::backend {
 
@@ -203,6 +204,7 @@ bool SdlHost::openWindow(const WindowOptions& options, std::string& error) {
     const char* wayland = std::getenv("WAYLAND_DISPLAY");
     if (!std::getenv("SDL_VIDEODRIVER") && !(wayland && *wayland))
         SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+    X11Errors::watch();
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         error = failure(displayFailure().c_str());
         return false;
@@ -234,6 +236,7 @@ bool SdlHost::openWindow(const WindowOptions& options, std::string& error) {
         error = failure("no display could be opened");
         return false;
     }
+    X11Errors::setWindow(window_);
     setWindowIcon(window_, options.iconPath);
     tagStartup(window_);
     SDL_ShowWindow(window_);
@@ -438,6 +441,8 @@ void SdlHost::closeDisplay() {
     // No wake may reach SDL's queue while the video (and its events) stop.
     if (videoStarted_) EndSignals::setWaker(nullptr);
     if (videoStarted_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    // Only now: the replies to the window's own destruction come in as the display closes.
+    X11Errors::setWindow(0UL);
     controllersStarted_ = videoStarted_ = false;
 }
 
@@ -490,7 +495,8 @@ void SdlHost::noteLostOutput(const SDL_Event& event) {
 }
 
 bool SdlHost::pollEvent(InputEvent& event) {
-    if (EndSignals::take()) {
+    // A window destroyed from outside ends the run as its close button does.
+    if (EndSignals::take() || X11Errors::takeWindowGone()) {
         event = InputEvent{};
         event.type = InputEvent::Type::QUIT;
         return true;
@@ -532,7 +538,8 @@ bool SdlHost::waitEvent(double timeoutSeconds) {
         EndSignals::sleepUnlessSignalled(timeoutSeconds);
         return true;
     }
-    if (!(timeoutSeconds > 0) || EndSignals::pending()) return true;
+    if (!(timeoutSeconds > 0) || EndSignals::pending() || X11Errors::windowGonePending())
+        return true;
     // Rounded up: waking a hair early would step a frame before the call it waited for.
     int milliseconds =
         timeoutSeconds < kEndless ? static_cast<int>(std::ceil(timeoutSeconds * 1000)) : -1;
