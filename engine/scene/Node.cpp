@@ -13,6 +13,9 @@
 namespace eng {
 
 namespace {
+unsigned long treeChanges = 0;
+void noteTreeChange() { ++treeChanges; }
+
 unsigned nextOrderOfArrival() {
     static unsigned counter = 0;
     return ++counter;
@@ -48,6 +51,7 @@ Node* Node::create() { return createAutoreleased(new Node()); }
 bool Node::init() { return true; }
 
 Node::~Node() {
+    if (running_) noteTreeChange();
     // A node can go with schedules or listeners left (never cleaned up); drop them.
     if (Director::hasInstance()) {
         scheduler().unscheduleAllForTarget(this);
@@ -83,6 +87,7 @@ void Node::insertChild(Node* child, int localZOrder, int tag) {
     child->orderOfArrival_ = nextOrderOfArrival();
     children_.push_back(child);
     childrenDirty_ = true;
+    if (running_) noteTreeChange();
 }
 
 void Node::removeChild(Node* child, bool cleanup) {
@@ -100,6 +105,7 @@ void Node::detachChild(Node* child, bool cleanup) {
     if (it != children_.end()) {
         children_.erase(it);
         child->parent_ = nullptr;
+        if (running_) noteTreeChange();
         markForRedraw();
         child->release();
     }
@@ -123,6 +129,7 @@ void Node::reorderChild(Node* child, int localZOrder) {
     if (!child || child->parent_ != this || child->localZOrder_ == localZOrder) return;
     child->localZOrder_ = localZOrder;
     childrenDirty_ = true;
+    if (running_) noteTreeChange();
     markForRedraw();
 }
 
@@ -198,8 +205,14 @@ void Node::setRotation(float degreesClockwise) {
     if (assignChanged(rotation_, degreesClockwise)) markForRedraw();
 }
 void Node::setVisible(bool visible) {
-    if (assignChanged(visible_, visible)) markForRedraw();
+    if (!assignChanged(visible_, visible)) return;
+    if (running_) noteTreeChange();
+    markForRedraw();
 }
+void Node::setName(const std::string& name) {
+    if (assignChanged(name_, name) && running_) noteTreeChange();
+}
+unsigned long Node::getTreeChanges() { return treeChanges; }
 void Node::setOpacity(std::uint8_t opacity) {
     if (assignChanged(opacity_, opacity)) markForRedraw();
 }
@@ -275,6 +288,7 @@ Rect Node::getBoundingBox() const {
 
 void Node::onEnter() {
     running_ = true;
+    noteTreeChange();
     resume();
     RetainedSnapshot snapshot(getChildren());
     for (Node* child : snapshot.items) {
@@ -289,6 +303,7 @@ void Node::onExit() {
     }
     pause();
     running_ = false;
+    noteTreeChange();
 }
 
 void Node::cleanup() {

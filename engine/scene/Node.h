@@ -90,11 +90,17 @@ public:
 
     void setTag(int tag) { tag_ = tag; }
     int getTag() const { return tag_; }
-    void setName(const std::string& name) { name_ = name; }
+    void setName(const std::string& name);
     const std::string& getName() const { return name_; }
     void setLocalZOrder(int z);
     int getLocalZOrder() const { return localZOrder_; }
     unsigned getOrderOfArrival() const { return orderOfArrival_; }
+
+    // Counts every change of the running scene that can alter what a search of its nodes
+    // by name finds: a node entering or leaving it, a child of it moved in the order, a
+    // node of it shown, hidden or renamed. Nodes off the stage count when they enter.
+    // Equal counts: the running scene is as it was, names and visibility included.
+    static unsigned long getTreeChanges();
 
     // --- geometry ----------------------------------------------------------
     AffineTransform getNodeToParentTransform() const;

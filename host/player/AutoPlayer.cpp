@@ -260,8 +260,7 @@ const std::vector<std::string> kSeenNames = {"okButton",    "pauseView",      "a
 void AutoPlayer::planFrame() {
     eng::Scene* scene = eng::Director::getInstance()->getRunningScene();
     if (!scene) return;
-    const std::vector<eng::Node*> seen =
-        eng::findNamedNodes(scene, kSeenNames, eng::HiddenNodes::SKIP);
+    const std::vector<eng::Node*>& seen = seenNodes(scene);
     noticePanels(seen);
     // The front-most panel first, as a player would read the screen.
     if (tapWhenSettled("okButton", seen[OK_BUTTON], kGameOverFrames)) return;
@@ -279,6 +278,16 @@ void AutoPlayer::planFrame() {
     }
     tappedPlay_ =
         tapWhenSettled("playButton", seen[PLAY_BUTTON], kSettleFrames) && settlingFrames_ == 0;
+}
+
+const std::vector<eng::Node*>& AutoPlayer::seenNodes(eng::Scene* scene) {
+    const unsigned long changes = eng::Node::getTreeChanges();
+    if (scene != seenIn_ || changes != seenAt_ || seen_.size() != kSeenNames.size()) {
+        seen_ = eng::findNamedNodes(scene, kSeenNames, eng::HiddenNodes::SKIP);
+        seenIn_ = scene;
+        seenAt_ = changes;
+    }
+    return seen_;
 }
 
 // What the screen answered the tap of the frame before; each panel opens as the tap is

@@ -104,6 +104,9 @@ private:
     };
 
     void planFrame();
+    // The nodes of kSeenNames in scene (null where absent), searched again only when a
+    // tree of nodes has changed since the last search.
+    const std::vector<eng::Node*>& seenNodes(eng::Scene* scene);
     // seen: the nodes of kSeenNames on the screen (null where absent).
     void noticePanels(const std::vector<eng::Node*>& seen);
     // False when the pause panel is not shown (panel null).
@@ -123,6 +126,10 @@ private:
     std::mt19937 random_;
     std::deque<eng::backend::InputEvent> queue_;
     unsigned long lastFrame_ = ~0UL;
+    // The last search of seenNodes: its scene, the tree changes then, what it found.
+    const eng::Scene* seenIn_ = nullptr;
+    unsigned long seenAt_ = 0;
+    std::vector<eng::Node*> seen_;
     std::string settlingName_;
     int settlingFrames_ = 0;
     // The piece being played: its address and the piece count it entered at.

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -198,3 +199,59 @@ TEST_F(NodeTest, SceneReplacementBuildsNewBeforeOldEndsThenEntersNew) {
 }
 
 }  // namespace
+
+// What a search by name of the running scene finds may only differ after a counted
+// change: a node entering or leaving, reordered, hidden, shown or renamed. A move, a
+// repeated setting or anything off the stage counts nothing, so a frame without such
+// changes searches no more.
+TEST_F(NodeTest, EveryChangeASearchOfTheSceneCouldSeeIsCountedAndNothingElse) {
+    eng::Scene* scene = eng::Scene::create();
+    eng::Node* a = eng::Node::create();
+    eng::Node* b = eng::Node::create();
+    scene->addChild(a);
+    scene->addChild(b);
+    a->setName("a");
+    eng::Director::getInstance()->runWithScene(scene);
+    eng::Node* offStage = eng::Node::create();
+    offStage->retain();
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        bool counted;
+    };
+    const Case cases[] = {
+        {"built off the stage",
+         [&] {
+             offStage->addChild(eng::Node::create());
+             offStage->setName("panel");
+             offStage->setVisible(false);
+         },
+         false},
+        {"entered", [&] { scene->addChild(offStage); }, true},
+        {"reordered", [&] { b->setLocalZOrder(-1); }, true},
+        {"the same order again", [&] { b->setLocalZOrder(-1); }, false},
+        {"shown", [&] { offStage->setVisible(true); }, true},
+        {"shown again", [&] { offStage->setVisible(true); }, false},
+        {"hidden", [&] { a->setVisible(false); }, true},
+        {"renamed", [&] { b->setName("b"); }, true},
+        {"the same name again", [&] { b->setName("b"); }, false},
+        {"moved, turned, faded",
+         [&] {
+             a->setPosition({3, 4});
+             a->setRotation(30);
+             a->setOpacity(10);
+         },
+         false},
+        {"a child of one on the stage added", [&] { offStage->addChild(eng::Node::create()); },
+         true},
+        {"left", [&] { scene->removeChild(offStage, false); }, true},
+        {"deleted off the stage", [&] { offStage->release(); }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        unsigned long before = eng::Node::getTreeChanges();
+        c.change();
+        eng::AutoreleasePool::current().drain();
+        EXPECT_EQ(eng::Node::getTreeChanges() != before, c.counted);
+    }
+}
