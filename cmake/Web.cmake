@@ -46,7 +46,24 @@ target_link_options(cubetumble PRIVATE
   # The smaller allocator: the game allocates little once it runs.
   -sMALLOC=emmalloc
   -sEXPORTED_FUNCTIONS=_main,_malloc,_free
-  -sEXPORTED_RUNTIME_METHODS=FS,UTF8ToString,stringToUTF8,lengthBytesUTF8,addRunDependency,removeRunDependency
+  # Only what is reached through Module: the packages' loaders add run dependencies,
+  # the page test reads the game's texts.
+  -sEXPORTED_RUNTIME_METHODS=UTF8ToString,addRunDependency,removeRunDependency
+  # Only the parts of Module the page sets that the runtime reads (web/index.html, the
+  # packages' loaders, web_audio.js); the runtime's code for the others is left out.
+  "-sINCOMING_MODULE_JS_API=[arguments,canvas,instantiateWasm,monitorRunDependencies,preRun,print,printErr]"
+  # The browsers the page is for (Safari 15 as on iOS 15, Firefox ESR, Chromium): the
+  # runtime's code for older ones is left out, text is decoded by the browser.
+  -sMIN_SAFARI_VERSION=150000
+  -sMIN_FIREFOX_VERSION=91
+  -sMIN_CHROME_VERSION=90
+  -sMIN_EDGE_VERSION=90
+  -sTEXTDECODER=2
+  -sDYNAMIC_EXECUTION=0
+  -sSUPPORT_ERRNO=0
+  # Our WebGL code reads no GL error and uploads no uniform arrays.
+  -sGL_TRACK_ERRORS=0
+  -sGL_POOL_TEMP_BUFFERS=0
   --preload-file ${CUBETUMBLE_WEB_RESOURCES}@/resources)
 
 # The later files: a second package beside the first, and their names for the page.

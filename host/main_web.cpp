@@ -89,9 +89,13 @@ EM_JS(void, web_prepare, (const char* dataFolder, const char* resources),
       { Module.web.page.prepare(UTF8ToString(dataFolder), UTF8ToString(resources)); });
 EM_JS(void, web_first_frame, (), { Module.web.page.firstFrame(); });
 EM_JS(void, web_ended, (int status), { Module.web.page.ended(status); });
+// The frames are the page's: one per animation frame of the browser (the runtime's
+// own main loop would bring all of its browser code into the download).
+EM_JS(void, web_run_frames, (), { Module.web.page.runFrames(); });
+EM_JS(void, web_stop_frames, (), { Module.web.page.stopFrames(); });
 
 void finish(int status) {
-    emscripten_cancel_main_loop();
+    web_stop_frames();
     page->app.reset();
     cubetumble::shutdownHost();
     web_ended(status);
@@ -123,7 +127,7 @@ void frame() {
     if (app.isFinished()) return finish(0);
     if (page->options.frames >= 0 && page->stepped >= page->options.frames) {
         // Held where it is (the page stays, its hooks answer), not quit as the desktop does.
-        emscripten_cancel_main_loop();
+        web_stop_frames();
     }
 }
 
@@ -195,7 +199,12 @@ EMSCRIPTEN_KEEPALIVE void cubetumble_web_start() {
             page->app->handlePendingInput();
         });
     }
-    emscripten_set_main_loop(frame, 0, 0);
+    web_run_frames();
+}
+
+// One frame of the game, called by the page once per animation frame.
+EMSCRIPTEN_KEEPALIVE void cubetumble_web_frame() {
+    if (page && page->app) frame();
 }
 
 // Another tab saved the store: this one's values for the keys it has not changed since

@@ -252,6 +252,9 @@ Module.web.page = (function () {
     ja: 'このブラウザでは Cubetumble を表示できません。ページに WebGL も描画用の 2D キャンバスも与えられていません。',
   };
 
+  // Counts the runs of frames: a step of a run that was stopped asks for no more.
+  const frames = { run: 0 };
+
   // The page's language, as its loading screen chose it.
   function language() {
     return (Module.pageTexts && Module.pageTexts.language) || 'en';
@@ -310,6 +313,20 @@ Module.web.page = (function () {
       if (kind !== 'none') return;
       status(CANNOT_DRAW[language()] || CANNOT_DRAW.en);
       cannotShow = true;
+    },
+    // The game's frames: one per animation frame of the browser, the next asked for
+    // once this one is done (as the runtime's own loop does), none once stopped.
+    runFrames() {
+      const run = ++frames.run;
+      const step = () => {
+        if (frames.run !== run) return;
+        Module._cubetumble_web_frame();
+        if (frames.run === run) requestAnimationFrame(step);
+      };
+      requestAnimationFrame(step);
+    },
+    stopFrames() {
+      ++frames.run;
     },
     ended(code) {
       hooks.ended = code;
