@@ -1,20 +1,16 @@
 # The browser build: the same engine and game compiled to WebAssembly with
 # Debian's em++, drawn by engine/backend/web/ instead of SDL. Configured through
 # scripts/web/build.sh, which first makes the resources with a native build (the
-# asset tools run on this machine) and slims them for the page.
+# asset tools run on this machine), slims them for the page and packs them beside
+# the game (scripts/web/pack-files.py; the page writes them into the game's files).
 #
-#   CUBETUMBLE_WEB_RESOURCES  the resource folder packed into the page
 #   CUBETUMBLE_WEB_LATER      resources the page fetches at the player's first touch
 #                             (the music, which cannot play before it anyway); the
 #                             first package holds empty stand-ins of the same names
 #   CUBETUMBLE_PUGIXML_SOURCE pugixml's src/ folder (Debian's source package)
 
-set(CUBETUMBLE_WEB_RESOURCES "" CACHE PATH "Resource folder packed into the page")
 set(CUBETUMBLE_WEB_LATER "" CACHE PATH "Resource folder the page fetches at the first touch")
 set(CUBETUMBLE_PUGIXML_SOURCE "" CACHE PATH "pugixml's src folder, compiled into the page")
-if(NOT IS_DIRECTORY "${CUBETUMBLE_WEB_RESOURCES}")
-  message(FATAL_ERROR "CUBETUMBLE_WEB_RESOURCES must name the page's resource folder")
-endif()
 if(NOT EXISTS "${CUBETUMBLE_PUGIXML_SOURCE}/pugixml.cpp")
   message(FATAL_ERROR "CUBETUMBLE_PUGIXML_SOURCE must name a folder with pugixml.cpp")
 endif()
@@ -31,9 +27,8 @@ add_executable(cubetumble ${PROJECT_SOURCE_DIR}/host/main_web.cpp)
 target_link_libraries(cubetumble PRIVATE cubetumble_host)
 set_target_properties(cubetumble PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PAGE_DIR} SUFFIX ".js")
 file(GLOB WEB_SCRIPTS CONFIGURE_DEPENDS ${WEB_DIR}/*.js)
-file(GLOB_RECURSE WEB_RESOURCE_FILES CONFIGURE_DEPENDS ${CUBETUMBLE_WEB_RESOURCES}/*)
 list(SORT WEB_SCRIPTS)
-set_property(TARGET cubetumble APPEND PROPERTY LINK_DEPENDS ${WEB_SCRIPTS} ${WEB_RESOURCE_FILES})
+set_property(TARGET cubetumble APPEND PROPERTY LINK_DEPENDS ${WEB_SCRIPTS})
 foreach(script ${WEB_SCRIPTS})
   target_link_options(cubetumble PRIVATE "SHELL:--pre-js ${script}")
 endforeach()
@@ -46,12 +41,11 @@ target_link_options(cubetumble PRIVATE
   # The smaller allocator: the game allocates little once it runs.
   -sMALLOC=emmalloc
   -sEXPORTED_FUNCTIONS=_main,_malloc,_free
-  # Only what is reached through Module: the packages' loaders add run dependencies,
-  # the page test reads the game's texts.
-  -sEXPORTED_RUNTIME_METHODS=UTF8ToString,addRunDependency,removeRunDependency
-  # Only the parts of Module the page sets that the runtime reads (web/index.html, the
-  # packages' loaders, web_audio.js); the runtime's code for the others is left out.
-  "-sINCOMING_MODULE_JS_API=[arguments,canvas,instantiateWasm,monitorRunDependencies,preRun,print,printErr]"
+  # Only what is reached through Module: the page test reads the game's texts.
+  -sEXPORTED_RUNTIME_METHODS=UTF8ToString
+  # Only the parts of Module the page sets that the runtime reads (web/index.html);
+  # the runtime's code for the others is left out.
+  "-sINCOMING_MODULE_JS_API=[arguments,canvas,instantiateWasm,print,printErr]"
   # The browsers the page is for (Safari 15 as on iOS 15, Firefox ESR, Chromium): the
   # runtime's code for older ones is left out, text is decoded by the browser.
   -sMIN_SAFARI_VERSION=150000
@@ -61,12 +55,12 @@ target_link_options(cubetumble PRIVATE
   -sTEXTDECODER=2
   -sDYNAMIC_EXECUTION=0
   -sSUPPORT_ERRNO=0
-  # Our WebGL code reads no GL error and uploads no uniform arrays.
+  # Our WebGL code reads no GL error, uploads no uniform arrays and needs no extension.
   -sGL_TRACK_ERRORS=0
   -sGL_POOL_TEMP_BUFFERS=0
-  --preload-file ${CUBETUMBLE_WEB_RESOURCES}@/resources)
+  -sGL_SUPPORT_AUTOMATIC_ENABLE_EXTENSIONS=0)
 
-# The later files: a second package beside the first, and their names for the page.
+# The later files' names for the page (scripts/web/build.sh packs them beside the game).
 if(IS_DIRECTORY "${CUBETUMBLE_WEB_LATER}")
   file(GLOB_RECURSE LATER_FILES CONFIGURE_DEPENDS ${CUBETUMBLE_WEB_LATER}/*)
   set(later_paths "")
@@ -76,18 +70,9 @@ if(IS_DIRECTORY "${CUBETUMBLE_WEB_LATER}")
   endforeach()
   set(LATER_JS ${PROJECT_BINARY_DIR}/web_later.js)
   file(CONFIGURE OUTPUT ${LATER_JS} CONTENT
-       "// Made by the build: the files fetched at the first touch.\nModule.web = Module.web || {};\nModule.web.later = { script: 'cubetumble-music.js', files: [${later_paths}] };\n")
+       "// Made by the build: the files fetched at the first touch.\nModule.web = Module.web || {};\nModule.web.later = { package: 'cubetumble-music.data', files: [${later_paths}] };\n")
   target_link_options(cubetumble PRIVATE "SHELL:--pre-js ${LATER_JS}")
   set_property(TARGET cubetumble APPEND PROPERTY LINK_DEPENDS ${LATER_JS})
-  add_custom_command(
-    OUTPUT ${PAGE_DIR}/cubetumble-music.data ${PAGE_DIR}/cubetumble-music.js
-    COMMAND ${CMAKE_COMMAND} -E make_directory ${PAGE_DIR}
-    COMMAND ${EMSCRIPTEN_ROOT_PATH}/tools/file_packager ${PAGE_DIR}/cubetumble-music.data
-            --preload ${CUBETUMBLE_WEB_LATER}@/later
-            --js-output=${PAGE_DIR}/cubetumble-music.js
-    DEPENDS ${LATER_FILES}
-    COMMENT "Packing the music the page fetches later")
-  add_custom_target(web_later ALL DEPENDS ${PAGE_DIR}/cubetumble-music.data)
 endif()
 
 # The page around the canvas (web/index.html) is written beside the compiled game by

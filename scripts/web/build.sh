@@ -92,7 +92,7 @@ export NODE_PATH=/usr/share/nodejs  # Debian's emscripten finds Debian's acorn t
 settings=(-DCMAKE_BUILD_TYPE=MinSizeRel -DCUBETUMBLE_WERROR=ON
     "-DCMAKE_CXX_FLAGS_MINSIZEREL=-Oz -flto -DNDEBUG" "-DCMAKE_C_FLAGS_MINSIZEREL=-Oz -flto -DNDEBUG"
     "-DCMAKE_EXE_LINKER_FLAGS=-Oz -flto"
-    "-DCUBETUMBLE_WEB_RESOURCES=$PWD/$resources" "-DCUBETUMBLE_WEB_LATER=$PWD/$later"
+    "-DCUBETUMBLE_WEB_LATER=$PWD/$later"
     "-DCUBETUMBLE_PUGIXML_SOURCE=$PWD/build/web-deps/pugixml/src")
 stamp=$web/.configured-with
 wanted=$(printf '%s\n' "${settings[@]}")
@@ -104,9 +104,13 @@ cmake --build "$web" -j "$(nproc)"
 node scripts/web/minify-js.cjs "$web/page/cubetumble.js"
 
 page=$web/page
-# What follows the menu, the fonts, and the page around the canvas with the sizes of
-# the files it fetches written in.
+# The packages: what the menu needs (fetched with the game), what follows the menu,
+# the music; then the fonts, and the page around the canvas with the sizes of the
+# files it fetches written in.
+python3 scripts/web/pack-files.py "$resources" "$page/cubetumble.data"
 python3 scripts/web/pack-files.py "$rest" "$page/cubetumble-rest.data"
+python3 scripts/web/pack-files.py "$later" "$page/cubetumble-music.data"
+rm -f "$page"/cubetumble-music.js{,.gz}  # the music's loader of older builds
 for subset in "$web"/fonts/font-*.ttf "$texts"/qxgameinfo_*.plist; do
     cmp -s "$subset" "$page/${subset##*/}" || cp -p "$subset" "$page/"
 done
@@ -124,7 +128,7 @@ compress() {
     mv "$1.gz.new" "$1.gz"
 }
 for file in "$page"/index.html "$page"/cubetumble{,-rest}.data "$page"/cubetumble.{js,wasm} "$page"/font-*.ttf "$page"/qxgameinfo_*.plist \
-    "$page"/cubetumble-music.{js,data} \
+    "$page"/cubetumble-music.data \
     "$page"/manifest.webmanifest "$page"/service-worker.js; do
     [[ -f $file.gz && ! $file.gz -ot $file ]] || compress "$file"
 done

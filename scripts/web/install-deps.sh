@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs what the browser build and its test need: Debian's emscripten,
-# fonttools, webp (cwebp), zopfli (smaller gzip) and terser (a smaller script); for
+# fonttools, webp (cwebp), zopfli (smaller gzip), terser and acorn (a smaller script); for
 # the page test the three browser engines (Chromium, WebKitGTK with its WebDriver
 # and MiniBrowser, Firefox ESR) and Xvfb; and pugixml's source (the page compiles
 # its own copy; Debian ships pugixml only built for this machine) under
@@ -10,7 +10,7 @@ set -euo pipefail
 
 cd "$(dirname "${BASH_SOURCE[0]}")/../.."
 
-packages=(emscripten fonttools python3 gzip zopfli webp node-terser)
+packages=(emscripten fonttools python3 gzip zopfli webp node-terser node-acorn)
 [[ ${1:-} == --with-browser ]] && packages+=(chromium chromium-driver webkit2gtk-driver
     libwebkit2gtk-4.1-0 firefox-esr xvfb xauth)
 scripts/install-deps.sh "${packages[@]}"

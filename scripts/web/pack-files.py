@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
-"""Packs a folder into one file the page fetches after the menu shows: a
-little-endian 32-bit length, that many bytes of JSON listing [path, start, size]
-for every file (paths relative to the folder, sorted), then the files' bytes.
+"""Packs a folder into one file the page fetches and writes into the game's files
+(engine/backend/web/web_page.js, writePackage): a little-endian 32-bit length,
+that many bytes of JSON listing [path, start, size] for every file (paths
+relative to the folder, sorted), then the files' bytes.
 
 Usage: pack-files.py FOLDER OUT
 OUT is left alone when it would not change."""

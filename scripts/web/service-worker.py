@@ -3,7 +3,7 @@
 
 The worker keeps every file of the page; its version is a digest of those files'
 names and contents, so any change to any of them makes a new version (and a new
-cache). The music files (cubetumble-music.*) are kept once fetched, not up front.
+cache). The music (cubetumble-music.data) is kept once fetched, not up front.
 
 Usage: service-worker.py TEMPLATE PAGE_FOLDER"""
 
@@ -13,7 +13,7 @@ import os
 import sys
 
 WORKER = "service-worker.js"
-LATER = ["cubetumble-music.js", "cubetumble-music.data"]
+LATER = ["cubetumble-music.data"]
 
 
 def page_files(folder):

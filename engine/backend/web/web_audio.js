@@ -6,8 +6,8 @@
 // The music is not in the page's first download: it could not be heard before
 // that first touch anyway, and with the sound switched off it is never heard. Its
 // files are named in Module.web.later (written by the build) and are empty until
-// then; a play of one waits, and its package is fetched (into /later) and written
-// in place once the player has touched the page and the game still wants it a few
+// then; a play of one waits, and its package is fetched and written over them
+// once the player has touched the page and the game still wants it a few
 // frames after the touch (a first touch on "Sound Off" stops it first).
 var Module = typeof Module != 'undefined' ? Module : {};
 Module.web = Module.web || {};
@@ -33,38 +33,26 @@ Module.web.audio = (function () {
     return laterArrived;
   }
 
-  function putLaterFilesInPlace() {
-    const later = Module.web.later;
-    for (const path of later.files) {
-      const fetched = '/later' + path.slice('/resources'.length);
-      if (!FS.analyzePath(fetched).exists) continue;
-      FS.writeFile(path, FS.readFile(fetched));
-      FS.unlink(fetched);
-    }
-    later.arrived = true;
+  function arrived() {
+    Module.web.later.arrived = true;
     releaseLater();
   }
 
-  // Fetches the later files' package once; its loader adds a run dependency while
-  // it downloads and removes it when the files are in the file system.
+  // Fetches the later files' package once and writes its files over their stand-ins.
   function fetchLater() {
     const later = Module.web.later;
     if (!later || later.requested) return;
     later.requested = true;
     waitForLater();
-    const previous = Module.monitorRunDependencies;
-    Module.monitorRunDependencies = (left) => {
-      if (previous) previous(left);
-      if (left === 0 && !later.arrived) putLaterFilesInPlace();
-    };
-    const script = document.createElement('script');
-    script.src = later.script;
-    script.onerror = () => {
-      console.warn('audio: cannot fetch ' + later.script + '; the music stays silent');
-      later.arrived = true;
-      releaseLater();
-    };
-    document.body.appendChild(script);
+    fetch(later.package)
+      .then((response) => {
+        if (!response.ok) throw new Error('HTTP ' + response.status);
+        return response.arrayBuffer();
+      })
+      .then((buffer) => Module.web.page.writePackage(buffer, '/resources'))
+      .catch((error) => console.warn('audio: cannot fetch ' + later.package + ' (' + error +
+                                     '); the music stays silent'))
+      .then(arrived);
   }
 
   function musicWaits() {

@@ -173,19 +173,25 @@ Module.web.page = (function () {
     }
   }
 
-  // The package: a 32-bit length, the JSON list of [path, start, size], the bytes.
-  function unpack(buffer) {
+  // A package (scripts/web/pack-files.py): a 32-bit length, the JSON list of
+  // [path, start, size], the bytes. Its files are written under the folder; their
+  // paths are returned.
+  function writePackage(buffer, folder) {
     const length = new DataView(buffer).getUint32(0, true);
     const list = JSON.parse(new TextDecoder().decode(new Uint8Array(buffer, 4, length)));
     const paths = [];
     for (const entry of list) {
       const name = entry[0], start = entry[1], size = entry[2];
-      const path = rest.resources + '/' + name;
+      const path = folder + '/' + name;
       FS.mkdirTree(path.slice(0, path.lastIndexOf('/')));
       FS.writeFile(path, new Uint8Array(buffer, 4 + length + start, size));
       paths.push(path);
     }
-    return Module.web.images.prepareFiles(paths);
+    return paths;
+  }
+
+  function unpack(buffer) {
+    return Module.web.images.prepareFiles(writePackage(buffer, rest.resources));
   }
 
   function fetchRest() {
@@ -231,8 +237,11 @@ Module.web.page = (function () {
       (error) => console.warn('page: no offline play: ' + error));
   }
 
-  // The font and texts of the page's language, fetched beside the game, where the game looks for them.
-  function putLanguageFilesInPlace(resources) {
+  // What the menu needs, fetched by the page with the game, and the font and texts of
+  // the page's language, fetched beside it, where the game looks for them.
+  function putFirstFilesInPlace(resources) {
+    if (Module.pageData) writePackage(Module.pageData, resources);
+    Module.pageData = null;
     const texts = Module.pageTextFile;
     if (texts) FS.writeFile(resources + '/' + texts.name, new Uint8Array(texts.bytes));
     Module.pageTextFile = null;
@@ -261,12 +270,13 @@ Module.web.page = (function () {
   }
 
   return {
+    writePackage,
     // Puts the saved files back, decodes pictures and fonts, then starts the game,
     // each step a task of its own so the page stays responsive while it loads.
     prepare(dataFolder, resources) {
       hooks.timings.main = performance.now();
       Module.web.store.restore(dataFolder);
-      putLanguageFilesInPlace(resources);
+      putFirstFilesInPlace(resources);
       rest.resources = resources;
       const paged = !!Module.pageLoader;
       if (paged) holdInput();
