@@ -306,6 +306,9 @@ Module.web.page = (function () {
     firstFrame() {
       hooks.firstFrameAt = hooks.timings.firstFrame = performance.now();
       status('');
+      // The tab's icon, not fetched before the menu (index.html).
+      const icon = document.getElementById('icon');
+      if (icon) icon.href = 'icon-48.png';
       if (rest.ready) keepOffline();
       else fetchRest();
       // Which version serves the page; said on the menu when it changed since last time.
