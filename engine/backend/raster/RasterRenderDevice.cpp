@@ -1,6 +1,7 @@
 #include "backend/raster/RasterRenderDevice.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "backend/BackdropImage.h"
@@ -40,6 +41,27 @@ constexpr float kSmallSide = 32;
 void sidesOf(const PixelPoint p[4], float& width, float& height) {
     width = std::hypot(p[2].x - p[3].x, p[2].y - p[3].y);
     height = std::hypot(p[0].x - p[3].x, p[0].y - p[3].y);
+}
+
+// The angle steps of a small sprite's turned copies: enough that its corners move
+// less than a pixel from one step to the next.
+int stepsFor(int width, int height) {
+    return 4 *
+           static_cast<int>(std::ceil(ScaledCopies::kFullTurn * std::hypot(width, height) / 2 / 4));
+}
+
+// The same, looked up: a frame turns hundreds of sparks of a few sizes.
+int angleSteps(int width, int height) {
+    constexpr int kSides = static_cast<int>(kSmallSide) + 2;
+    static const auto table = [] {
+        std::array<std::array<int, kSides>, kSides> steps{};
+        for (int w = 0; w < kSides; ++w)
+            for (int h = 0; h < kSides; ++h) steps[w][h] = stepsFor(w, h);
+        return steps;
+    }();
+    if (width < 0 || height < 0 || width >= kSides || height >= kSides)
+        return stepsFor(width, height);
+    return table[width][height];
 }
 
 bool hasSmallSides(const PixelPoint p[4]) {
@@ -279,18 +301,16 @@ bool RasterRenderDevice::drawSmallFromCopy(TextureId id, const Picture& picture,
     if (area.width <= 0 || !rectangle || width > kSmallSide || height > kSmallSide) return false;
     int w = std::max(1, nearestWhole(width));
     int h = std::max(1, nearestWhole(height));
-    int steps = 4 * static_cast<int>(std::ceil(ScaledCopies::kFullTurn * std::hypot(w, h) / 2 / 4));
+    int steps = angleSteps(w, h);
     double angle = std::atan2(uy, ux);
     int turn = nearestWhole(static_cast<float>(angle / ScaledCopies::kFullTurn * steps));
     turn = ((turn % steps) + steps) % steps;
     bool mirrored = ux * vy - uy * vx < 0;
     ScaledCopies::Turned copy = copies_.findTurned(id, picture, area, w, h, turn, steps, mirrored);
     if (!copy.picture) return false;
-    int wholeWidth = 0, wholeHeight = 0;
-    ScaledCopies::turnedSize(w, h, turn, steps, wholeWidth, wholeHeight);
     float cx = (p[0].x + p[2].x) / 2, cy = (p[0].y + p[2].y) / 2;
-    int left = nearestWhole(cx - wholeWidth / 2.0f) + copy.left;
-    int top = nearestWhole(cy - wholeHeight / 2.0f) + copy.top;
+    int left = nearestWhole(cx - copy.wholeWidth / 2.0f) + copy.left;
+    int top = nearestWhole(cy - copy.wholeHeight / 2.0f) + copy.top;
     PixelRect touched = pixelsTouched(p).intersected(activeClip());
     const Picture& cut = *copy.picture;
     Painter(target_, touched).copy(cut, {0, 0, cut.width, cut.height}, left, top, source.tint);

@@ -80,10 +80,16 @@ ScaledCopies::Turned ScaledCopies::findTurned(std::uint32_t id, const Picture& p
                                               const PictureArea& area, int width, int height,
                                               int turn, int steps, bool mirrored) {
     if (width <= 0 || height <= 0 || steps <= 0) return {};
+    Key key{id, area, width, height, turn, steps, mirrored};
+    // Found by key first: the size of a copy kept is kept with it.
+    if (auto found = entries_.find(key); found != entries_.end()) {
+        found->second.lastAsked = frame_;
+        const Entry& e = found->second;
+        return {&e.copy, e.left, e.top, e.wholeWidth, e.wholeHeight};
+    }
     int w = 0, h = 0;
     turnedSize(width, height, turn, steps, w, h);
     std::size_t needed = static_cast<std::size_t>(w) * h * sizeof(Pixel);
-    Key key{id, area, width, height, turn, steps, mirrored};
     const Entry* entry = findOrMake(key, needed, largestKept_, [&] {
         Picture out;
         out.width = w;
@@ -111,10 +117,12 @@ ScaledCopies::Turned ScaledCopies::findTurned(std::uint32_t id, const Picture& p
         Painter(target, {0, 0, w, h}).mapQuad(source, corners);
         Entry made;
         made.copy = cutToVisible(out, made.left, made.top);
+        made.wholeWidth = w;
+        made.wholeHeight = h;
         return made;
     });
     if (!entry) return {};
-    return {&entry->copy, entry->left, entry->top};
+    return {&entry->copy, entry->left, entry->top, entry->wholeWidth, entry->wholeHeight};
 }
 
 const Picture* ScaledCopies::findStretched(std::uint32_t id, const TexturedSource& source,

@@ -41,10 +41,12 @@ public:
     const Picture* find(std::uint32_t id, const Picture& picture, const PictureArea& area,
                         int width, int height);
     // A turned copy cut down to the pixels that are not clear: they begin left, top
-    // pixels into the whole turned picture (of turnedSize).
+    // pixels into the whole turned picture, which is wholeWidth x wholeHeight (its
+    // turnedSize, kept with the copy: a spark's draw costs no sine).
     struct Turned {
         const Picture* picture = nullptr;  // null when too large to keep
         int left = 0, top = 0;
+        int wholeWidth = 0, wholeHeight = 0;
     };
     // area of picture width x height pixels along its own sides, mirrored first when
     // asked, turned clockwise by turn / steps of a full turn and drawn centred on a
@@ -95,6 +97,7 @@ private:
     struct Entry {
         Picture copy;
         int left = 0, top = 0;  // where a cut copy lies in the whole one
+        int wholeWidth = 0, wholeHeight = 0;
         std::uint64_t lastAsked = 0;
     };
     // The kept copy for key, else make() kept (when it is no larger than largest and
