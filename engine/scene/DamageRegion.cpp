@@ -26,6 +26,11 @@ float ceilOf(float v) {
     return whole < v ? whole + 1 : whole;
 }
 
+bool contains(const Rect& outer, const Rect& inner) {
+    return outer.getMinX() <= inner.getMinX() && inner.getMaxX() <= outer.getMaxX() &&
+           outer.getMinY() <= inner.getMinY() && inner.getMaxY() <= outer.getMaxY();
+}
+
 Rect snappedOut(const Rect& r) {
     float left = floorOf(r.getMinX()), bottom = floorOf(r.getMinY());
     return Rect(left, bottom, ceilOf(r.getMaxX()) - left, ceilOf(r.getMaxY()) - bottom);
@@ -42,58 +47,101 @@ DamageRegion DamageRegion::whole(const Rect& area) {
 }
 
 namespace {
-// An old frame's draw waiting for its match, found by hash.
-struct OldDraw {
-    std::size_t hash = 0;
-    std::size_t index = 0;
-    bool matched = false;
-    bool kept = false;
+// The old frame's draws by hash: each hash's draws in a chain in drawing order, in a
+// table kept from call to call (a frame allocates nothing). Open addressing over a
+// power of two of slots, at most half of them used.
+class OldDraws {
+public:
+    void fill(const std::vector<std::size_t>& hashes, std::size_t from) {
+        std::size_t slots = 16;
+        while (slots < 2 * (hashes.size() - from)) slots *= 2;
+        slots_.assign(slots, Slot{});
+        next_.assign(hashes.size(), kNone);
+        matched_.assign(hashes.size(), false);
+        kept_.assign(hashes.size(), false);
+        for (std::size_t i = from; i < hashes.size(); ++i) {
+            Slot& slot = slotOf(hashes[i]);
+            if (slot.first == kNone)
+                slot = {hashes[i], i, i};
+            else
+                slot.last = next_[slot.last] = i;
+        }
+    }
+    // The earliest draw of hash not matched yet that is the same as command, marked
+    // matched; kNone when there is none.
+    std::size_t match(std::size_t hash, const DrawCommand& command,
+                      const std::vector<DrawCommand>& old) {
+        Slot& slot = slotOf(hash);
+        while (slot.first != kNone && matched_[slot.first]) slot.first = next_[slot.first];
+        for (std::size_t i = slot.first; i != kNone; i = next_[i]) {
+            if (matched_[i] || !old[i].sameAs(command)) continue;
+            matched_[i] = true;
+            return i;
+        }
+        return kNone;
+    }
+    void keep(std::size_t i) { kept_[i] = true; }
+    bool kept(std::size_t i) const { return kept_[i]; }
+
+    static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+
+private:
+    struct Slot {
+        std::size_t hash = 0;
+        std::size_t first = kNone, last = kNone;
+    };
+    Slot& slotOf(std::size_t hash) {
+        std::size_t mask = slots_.size() - 1;
+        // Hashes of nearby draws differ in their high bits too: fold them in.
+        for (std::size_t at = (hash ^ (hash >> 29)) & mask;; at = (at + 1) & mask) {
+            Slot& slot = slots_[at];
+            if (slot.first == kNone || slot.hash == hash) {
+                slot.hash = hash;
+                return slot;
+            }
+        }
+    }
+
+    std::vector<Slot> slots_;
+    std::vector<std::size_t> next_;
+    std::vector<bool> matched_, kept_;
 };
 }  // namespace
 
 // Each new draw is matched with the earliest unmatched same draw of the old frame.
 // A match is kept only while the old positions of kept draws keep rising, so the
 // kept draws are drawn in the same order in both frames; everything else damages.
-// The old draws sit in one sorted list kept from call to call: a frame allocates nothing.
+// The draws both frames begin with are kept as they stand (most of a frame: the
+// screen's background and board), the rest are matched by hash.
 DamageRegion DamageRegion::between(const DisplayList& before, const DisplayList& after,
                                    const Rect& area, Cuts cuts) {
     DamageRegion region(area);
     const std::vector<DrawCommand>& old = before.commands();
-    thread_local std::vector<OldDraw> waiting;
-    waiting.resize(old.size());
+    const std::vector<DrawCommand>& now = after.commands();
     const std::vector<std::size_t>& oldHashes = before.hashes();
-    for (std::size_t i = 0; i < old.size(); ++i) waiting[i] = {oldHashes[i], i, false, false};
-    std::sort(waiting.begin(), waiting.end(), [](const OldDraw& a, const OldDraw& b) {
-        return a.hash != b.hash ? a.hash < b.hash : a.index < b.index;
-    });
-    // Where each old draw's entry went, for the pass over the old frame below.
-    thread_local std::vector<std::size_t> entryOf;
-    entryOf.resize(old.size());
-    for (std::size_t e = 0; e < waiting.size(); ++e) entryOf[waiting[e].index] = e;
-    std::size_t lastKept = 0;
-    bool anyKept = false;
     const std::vector<std::size_t>& newHashes = after.hashes();
-    for (std::size_t n = 0; n < after.commands().size(); ++n) {
-        const DrawCommand& command = after.commands()[n];
-        std::size_t hash = newHashes[n];
-        auto e = std::lower_bound(waiting.begin(), waiting.end(), hash,
-                                  [](const OldDraw& d, std::size_t h) { return d.hash < h; });
-        for (; e != waiting.end() && e->hash == hash; ++e)
-            if (!e->matched && old[e->index].sameAs(command)) break;
-        bool keep = false;
-        if (e != waiting.end() && e->hash == hash) {
-            e->matched = true;
-            keep = !anyKept || e->index > lastKept;
-            if (keep) {
-                e->kept = true;
-                lastKept = e->index;
-                anyKept = true;
-            }
+    std::size_t same = 0;
+    while (same < old.size() && same < now.size() && oldHashes[same] == newHashes[same] &&
+           old[same].sameAs(now[same]))
+        ++same;
+    thread_local OldDraws waiting;
+    waiting.fill(oldHashes, same);
+    std::size_t lastKept = 0;
+    bool anyKept = same > 0;
+    if (anyKept) lastKept = same - 1;
+    for (std::size_t n = same; n < now.size(); ++n) {
+        std::size_t i = waiting.match(newHashes[n], now[n], old);
+        bool keep = i != OldDraws::kNone && (!anyKept || i > lastKept);
+        if (keep) {
+            waiting.keep(i);
+            lastKept = i;
+            anyKept = true;
+        } else {
+            region.add(now[n].bounds);
         }
-        if (!keep) region.add(command.bounds);
     }
-    for (std::size_t i = 0; i < old.size(); ++i)
-        if (!waiting[entryOf[i]].kept) region.add(old[i].bounds);
+    for (std::size_t i = same; i < old.size(); ++i)
+        if (!waiting.kept(i)) region.add(old[i].bounds);
     if (cuts == Cuts::ONLY_CUTTABLE_DRAWS) region.takeInUncuttable(after);
     return region;
 }
@@ -141,6 +189,15 @@ void DamageRegion::add(const Rect& rect) {
 // Overlapping rectangles become one (and that one may then reach others); past the
 // limit the new one joins the rectangle it grows least.
 void DamageRegion::insert(Rect rect) {
+    // Inside one already (most sparks of a burst are): that one alone would take it in,
+    // and it goes last, as after any merge. No other can meet it: the rectangles never
+    // overlap one another.
+    for (std::size_t i = 0; i < rects_.size(); ++i) {
+        if (!contains(rects_[i], rect)) continue;
+        std::rotate(rects_.begin() + static_cast<std::ptrdiff_t>(i),
+                    rects_.begin() + static_cast<std::ptrdiff_t>(i) + 1, rects_.end());
+        return;
+    }
     for (bool merged = true; merged;) {
         merged = false;
         for (std::size_t i = 0; i < rects_.size(); ++i) {
