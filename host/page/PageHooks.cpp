@@ -18,6 +18,7 @@
 #include "scene/Scene.h"
 #include "screens/GameLayer.h"
 #include "services/QxSoundEngine.h"
+#include "ui/CheckBox.h"
 
 namespace cubetumble {
 
@@ -129,7 +130,10 @@ std::string describeNode(const std::string& name) {
     append(out, "{\"found\":true,\"visible\":", boolean(eng::isShown(node)),
            ",\"x\":", eng::formatSixDigits(left), ",\"y\":", eng::formatSixDigits(bottom),
            ",\"width\":", eng::formatSixDigits(right - left),
-           ",\"height\":", eng::formatSixDigits(top - bottom), "}");
+           ",\"height\":", eng::formatSixDigits(top - bottom));
+    if (const auto* box = dynamic_cast<const eng::CheckBox*>(node))
+        append(out, ",\"selected\":", boolean(box->isSelected()));
+    out += "}";
     return out;
 }
 

@@ -16,7 +16,8 @@ namespace cubetumble {
 std::string describeGameState();
 
 // {"found":true, "visible", "x","y","width","height"} for the first node named name in
-// the running scene (its bounding box in design points, y up), or {"found":false}.
+// the running scene (its bounding box in design points, y up), and "selected" for a check
+// box (a switch); or {"found":false}.
 // "name#tag" names the child with that tag of the node named name (tagged menu items).
 std::string describeNode(const std::string& name);
 

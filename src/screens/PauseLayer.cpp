@@ -1,5 +1,7 @@
 #include "screens/PauseLayer.h"
 
+#include <array>
+#include <cstddef>
 #include <string>
 
 #include "actions/DelayTime.h"
@@ -12,6 +14,7 @@
 #include "app/MenuScene.h"
 #include "core/Director.h"
 #include "data/GameData.h"
+#include "io/UserDefault.h"
 #include "scene/Label.h"
 #include "scene/LayerColor.h"
 #include "scene/Sprite.h"
@@ -91,6 +94,13 @@ eng::Sprite* makePanel(const char* name) {
     return panel;
 }
 
+// The switches' values as they are now, in their rows' order: gesture, shadow, sound.
+std::array<bool, 3> switchValues() {
+    const GameData* data = GameData::getInstance();
+    return {data->getIsUseGuesture(), data->getIsUsePredict(),
+            QxSoundEngine::getInstance()->isSoundEnable()};
+}
+
 // Selected -> true, unselected -> false; any other event leaves value as it is.
 bool applyEvent(eng::CheckBox::EventType type, bool& value) {
     switch (type) {
@@ -110,6 +120,7 @@ PauseLayer::PauseLayer() {
 }
 
 PauseLayer::~PauseLayer() {
+    if (storeListener) eng::UserDefault::removeReloadListener(storeListener);
     QxTextureManager::getInstance()->removeTextureByImgFile(kPanelImage);
     QxTextureManager::getInstance()->removeTextureByImgFile(kBoardImage);
 }
@@ -127,6 +138,10 @@ bool PauseLayer::init() {
     addPauseButtons(addInnerBoard(pauseView));
 
     setupSettingView();
+    // Looked at in the next frame, once every reader of the store (the game's data, the
+    // sound engine) has taken the new values.
+    storeListener = eng::UserDefault::addReloadListener(
+        [this] { scheduleOnce([this](float) { showStoredSwitches(); }, 0, "showStoredSwitches"); });
     setTag(KEY_BACK_PANEL_TAG);
     return true;
 }
@@ -181,16 +196,13 @@ void PauseLayer::addSwitches(eng::Node* board) {
     const struct {
         const char* textKey;
         const char* name;
-        bool value;
         Listener listener;
     } rows[] = {
-        {"settings_gesture_str", "gestureSwitch", GameData::getInstance()->getIsUseGuesture(),
-         &PauseLayer::onSelectGesture},
-        {"settings_shadow_str", "shadowSwitch", GameData::getInstance()->getIsUsePredict(),
-         &PauseLayer::onSelectShadow},
-        {"settings_sound_str", "soundSwitch", QxSoundEngine::getInstance()->isSoundEnable(),
-         &PauseLayer::onSelectSound},
+        {"settings_gesture_str", "gestureSwitch", &PauseLayer::onSelectGesture},
+        {"settings_shadow_str", "shadowSwitch", &PauseLayer::onSelectShadow},
+        {"settings_sound_str", "soundSwitch", &PauseLayer::onSelectSound},
     };
+    const std::array<bool, 3> values = switchValues();
     const eng::Size size = board->getContentSize();
     const float step = size.height * 0.25f;
     for (int i = 0; i < 3; ++i) {
@@ -205,19 +217,31 @@ void PauseLayer::addSwitches(eng::Node* board) {
         eng::CheckBox* box = eng::CheckBox::create("checkbox_nor.png", "checkbox_dow.png");
         if (box) {
             box->setName(rows[i].name);
-            box->setSelected(rows[i].value);
+            box->setSelected(values[i]);
             box->setPosition(size.width * 0.8f, size.height * 0.8f - down);
             box->addEventListener([this, listener = rows[i].listener](
                                       eng::Ref* sender, eng::CheckBox::EventType type) {
                 (this->*listener)(sender, type);
             });
             board->addChild(box);
+            switches[i] = box;
         }
         if (eng::Sprite* divider = eng::Sprite::createWithSpriteFrameName("split_line.png")) {
             divider->setPosition(size.width * 0.5f, size.height * 0.67f - down);
             board->addChild(divider);
         }
     }
+}
+
+void PauseLayer::showStoredSwitches() {
+    const std::array<bool, 3> values = switchValues();
+    eng::CheckBox* shadow = switches[1];
+    const bool shadowChanged = shadow && shadow->isSelected() != values[1];
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        if (switches[i]) switches[i]->setSelected(values[i]);
+    }
+    if (!shadowChanged) return;
+    if (GameLayer* game = gameScreen()) game->updateBlockShadow();
 }
 
 void PauseLayer::onEnter() {

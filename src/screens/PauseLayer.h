@@ -50,6 +50,9 @@ public:
 
     // Builds the hidden, mirrored settings view; called once by init().
     void setupSettingView();
+    // The switches show the values as they are now, and the board's drop shadow follows
+    // its switch: after another window or tab saved the settings and this one read them.
+    void showStoredSwitches();
     // Claims every touch, so none reaches the game below.
     bool onTouchBeganHandler(eng::Touch* touch, eng::Event* event);
 
@@ -69,4 +72,7 @@ private:
     eng::Sprite* settingView = nullptr;
     // The turn to the settings face has begun; there is no way back.
     bool isTurned = false;
+    // The switches in their rows' order (gesture, shadow, sound); children of the settings.
+    eng::CheckBox* switches[3] = {};
+    int storeListener = 0;
 };

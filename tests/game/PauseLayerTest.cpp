@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <string>
 
@@ -227,6 +229,51 @@ TEST_F(PauseLayerTest, ShadowSwitchRemovesAndRestoresTheShadowWhileThePanelIsOpe
     tapNamed("shadowSwitch");
     EXPECT_NE(shadow(), nullptr);
     EXPECT_NE(panel(), nullptr);
+}
+
+// Another window or tab saves all three switches the other way while this one has its
+// settings open: once this one reads the store again, its switches show the new values
+// and the board's drop shadow follows.
+TEST_F(PauseLayerTest, TheOpenSettingsShowWhatAnotherWindowSaved) {
+    GameData* data = GameData::getInstance();
+    QxSoundEngine* sound = QxSoundEngine::getInstance();
+    const bool gesture = data->getIsUseGuesture(), shadow = data->getIsUsePredict(),
+               soundOn = sound->isSoundEnable();
+    openSettings();
+    // The other run's file: made by saving the other values here, then putting this run's
+    // own back in memory and on disk.
+    const std::string path = eng::UserDefault::getStorePath();
+    const auto setAll = [&](bool flipped) {
+        data->setIsUseGuesture(gesture != flipped);
+        data->setIsUsePredict(shadow != flipped);
+        sound->setSoundEnable(soundOn != flipped);
+        data->saveData();
+    };
+    setAll(true);
+    std::ifstream in(path, std::ios::binary);
+    const std::string theirs((std::istreambuf_iterator<char>(in)),
+                             std::istreambuf_iterator<char>());
+    in.close();
+    setAll(false);
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << theirs;
+
+    eng::UserDefault::getInstance()->reload();
+    driver->step();
+    const struct {
+        const char* name;
+        bool now;
+    } switches[] = {
+        {"gestureSwitch", !gesture}, {"shadowSwitch", !shadow}, {"soundSwitch", !soundOn}};
+    for (const auto& s : switches) {
+        SCOPED_TRACE(s.name);
+        auto* box = dynamic_cast<eng::CheckBox*>(driver->findByName(s.name));
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(box->isSelected(), s.now);
+    }
+    EXPECT_EQ(board()->getChildByTag(GameBoard::SHADOW_TAG) != nullptr, !shadow);
+    // A tap goes on from what it shows.
+    tapNamed("gestureSwitch");
+    EXPECT_EQ(data->getIsUseGuesture(), gesture);
 }
 
 TEST_F(PauseLayerTest, SoundSwitchClickPlaysBeforeTheSwitchTakesEffect) {

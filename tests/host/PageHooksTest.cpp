@@ -165,6 +165,20 @@ TEST_F(PageHooksTest, SettingsFollowTheSwitches) {
     }
 }
 
+TEST_F(PageHooksTest, ASwitchIsDescribedWithWhetherItIsOn) {
+    ASSERT_NE(enterClassicGame(), nullptr);
+    driver->tap(centreOf(describeNode("pauseButton")));
+    driver->stepSeconds(kPanelGrown);
+    driver->tap(centreOf(describeNode("settingsButton")));
+    driver->stepSeconds(0.6);  // the turn to the settings
+    const bool on = QxSoundEngine::getInstance()->isSoundEnable();
+    const std::string before = describeNode("soundSwitch");
+    EXPECT_EQ(field(before, "selected"), on ? "true" : "false") << before;
+    driver->tap(centreOf(before));
+    EXPECT_EQ(field(describeNode("soundSwitch"), "selected"), on ? "false" : "true");
+    EXPECT_EQ(field(describeNode("settingsButton"), "selected"), "") << "a button is no switch";
+}
+
 TEST_F(PageHooksTest, BestScoresAreTheRecordsOfEachModeInOrder) {
     GameData* data = GameData::getInstance();
     const int records[GameData::MODE_COUNT] = {12, 0, 345, 67890};

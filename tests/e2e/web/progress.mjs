@@ -1,5 +1,5 @@
 // The player's progress through the situations that lose it on many pages: two tabs
-// saving at once, a store too big for the storage, a storage with no room left, two
+// saving at once (and one's open settings following the other's), a store too big for the storage, a storage with no room left, two
 // copies of the page on one
 // host, a new version deployed during a game; and the music left alone while the
 // sound is off. Each situation prints what it saw before its checks, so a run
@@ -105,6 +105,32 @@ async function toggleSound(game) {
   const before = (await game.state()).settings.sound;
   await game.tap('soundButton');
   return (await game.waitFor((s) => s.settings.sound !== before, 'the sound switch')).settings.sound;
+}
+
+// Tab B has the settings of its paused game open when tab A switches the sound on its
+// menu: B's open switch turns to show it, with no reload and no tap in B.
+async function settingsOfAnotherTab(context, GamePage, check, url) {
+  const b = new GamePage(await context.newPage(), check);
+  await b.open(url);
+  await startGame(b);
+  await b.tap('pauseButton');
+  await b.waitFor((s) => s.paused, 'tab B paused');
+  await b.tap('settingsButton');
+  const before = await b.settled('soundSwitch');
+  const a = new GamePage(await context.newPage(), check);
+  await a.open(url);
+  const sound = await toggleSound(a);
+  await b.waitFor((s) => s.settings.sound === sound, "tab B to read tab A's sound switch");
+  let after = await b.node('soundSwitch');
+  for (let frame = 0; frame < 60 && after.selected !== sound; frame += 2) {
+    await b.frames(2);
+    after = await b.node('soundSwitch');
+  }
+  await b.screenshot('settings-after-another-tab');
+  const seen = { sound, before: before.selected, after: after.selected };
+  console.log(`  settings of another tab: ${JSON.stringify(seen)}`);
+  check.that(before.selected === !sound && after.selected === sound,
+             'two tabs: the open settings show the sound switched in the other tab', seen);
 }
 
 // Tab A's built-in player sets a best score while tab B, opened before, switches the
@@ -339,12 +365,14 @@ export async function run({ browser, phone, GamePage, check, root, pageFolder })
       failures.push(`${name}: ${error.message}`);
     }
   };
-  // CUBETUMBLE_PROGRESS=tabs,store,room,music,copies,update runs only those.
+  // CUBETUMBLE_PROGRESS=tabs,settings,store,room,music,copies,update runs only those.
   const wanted = (name) => !process.env.CUBETUMBLE_PROGRESS ||
     process.env.CUBETUMBLE_PROGRESS.split(',').some((word) => name.includes(word));
   try {
     const url = `${origin}${COPIES.main}`;
-    for (const [name, situation] of [['two tabs', twoTabs], ['full store', fullStore],
+    for (const [name, situation] of [['two tabs', twoTabs],
+                                     ['settings of another tab', settingsOfAnotherTab],
+                                     ['full store', fullStore],
                                      ['no room', noRoom], ['music with sound off', silentMusic]]) {
       if (!wanted(name)) continue;
       await attempt(name, async () => {
