@@ -1,16 +1,20 @@
 // Frame cost offscreen at 750 x 1334 with the software device: visiting
 // and drawing 1,000 sprites, and an idle frame (a still screen) drawn anyway,
-// with drawing on (skipped, as nothing changed) and with drawing off.
+// with drawing on (skipped, as nothing changed) and with drawing off; and a
+// score label in the game's font taking a new number, as it does at every piece.
 
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "app/AppDelegate.h"
 #include "backend/Backend.h"
 #include "backend/sdl/SdlBackend.h"
 #include "core/Director.h"
+#include "io/FileUtils.h"
+#include "scene/Label.h"
 #include "scene/LayerColor.h"
 #include "scene/Scene.h"
 #include "scene/Sprite.h"
@@ -111,6 +115,33 @@ void BM_IdleFrameLogicOnly(benchmark::State& state) {
     for (auto _ : state) eng::Director::getInstance()->mainLoop(1.0f / 60);
 }
 BENCHMARK(BM_IdleFrameLogicOnly)->Unit(benchmark::kMicrosecond);
+
+// resources/ of the build: bench/engine_bench sits one folder below it.
+std::string resourcesDir() {
+    std::error_code ignored;
+    std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ignored);
+    return (exe.parent_path().parent_path() / "resources").string();
+}
+
+void BM_LabelTakesANewNumber(benchmark::State& state) {
+    OffscreenStage stage;
+    if (!stage.ok()) {
+        state.SkipWithError("offscreen surface could not be opened");
+        return;
+    }
+    eng::FileUtils::getInstance()->setResourceRoot(resourcesDir());
+    eng::Label* label = eng::Label::createWithTTF("0", "fonts/font_jbt.ttc", 40);
+    if (!label || label->getContentSize().width <= 0) {
+        state.SkipWithError("the game's font could not be opened");
+        return;
+    }
+    label->retain();
+    label->enableOutline({40, 20, 10, 255}, 2);
+    int score = 28070;
+    for (auto _ : state) label->setString(std::to_string(score += 10));
+    label->release();
+}
+BENCHMARK(BM_LabelTakesANewNumber)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -1,6 +1,7 @@
 #include "backend/Backend.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "backend/NullBackend.h"
 
@@ -25,13 +26,15 @@ Image Image::filled(int width, int height, Color4B c) {
     Image image;
     image.width = std::max(0, width);
     image.height = std::max(0, height);
-    image.rgba.resize(static_cast<std::size_t>(image.width) * image.height * 4);
-    for (std::size_t i = 0; i < image.rgba.size(); i += 4) {
-        image.rgba[i] = c.r;
-        image.rgba[i + 1] = c.g;
-        image.rgba[i + 2] = c.b;
-        image.rgba[i + 3] = c.a;
-    }
+    const std::size_t pixels = static_cast<std::size_t>(image.width) * image.height;
+    image.rgba.resize(pixels * 4);
+    // A word at a time (the bytes in the same order): a label fills its canvas at
+    // every change of its text.
+    const std::uint8_t bytes[4] = {c.r, c.g, c.b, c.a};
+    std::uint32_t word;
+    std::memcpy(&word, bytes, sizeof word);
+    std::uint8_t* out = image.rgba.data();
+    for (std::size_t i = 0; i < pixels; ++i) std::memcpy(out + i * 4, &word, sizeof word);
     return image;
 }
 

@@ -80,12 +80,27 @@ Color4B blendOver(Color4B src, Color4B dst) {
                    static_cast<std::uint8_t>(outA));
 }
 
+// Row by row over the bytes: a label is composed at every change of its text (a score
+// at every piece), and most of its pixels are clear or land on clear ones.
 void blit(const backend::Image& src, backend::Image& dst, int left, int top) {
+    const int x0 = std::max(0, -left), x1 = std::min(src.width, dst.width - left);
+    if (x1 <= x0) return;
     for (int y = std::max(0, -top); y < src.height && top + y < dst.height; ++y) {
-        for (int x = std::max(0, -left); x < src.width && left + x < dst.width; ++x) {
-            Color4B s = src.pixel(x, y);
-            if (s.a == 0) continue;
-            dst.setPixel(left + x, top + y, blendOver(s, dst.pixel(left + x, top + y)));
+        const std::uint8_t* from = &src.rgba[(static_cast<std::size_t>(y) * src.width + x0) * 4];
+        std::uint8_t* to =
+            &dst.rgba[(static_cast<std::size_t>(top + y) * dst.width + left + x0) * 4];
+        for (int x = x0; x < x1; ++x, from += 4, to += 4) {
+            if (from[3] == 0) continue;
+            if (from[3] == 255 || to[3] == 0) {
+                std::copy(from, from + 4, to);
+                continue;
+            }
+            Color4B over = blendOver(Color4B(from[0], from[1], from[2], from[3]),
+                                     Color4B(to[0], to[1], to[2], to[3]));
+            to[0] = over.r;
+            to[1] = over.g;
+            to[2] = over.b;
+            to[3] = over.a;
         }
     }
 }

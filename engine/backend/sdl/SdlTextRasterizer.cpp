@@ -15,35 +15,48 @@ int widthOf(TTF_Font* font, const std::string& utf8) {
     return std::max(0, w);
 }
 
-// Straight-alpha "over": src drawn on top of dst.
-void blendPixel(Image& image, int x, int y, Color4B src) {
-    Color4B dst = image.pixel(x, y);
+// std::lround of a value from 0 to 255 or so, without the call: in double the sum is
+// exact, and truncating it is the floor.
+long rounded(float value) { return static_cast<long>(static_cast<double>(value) + 0.5); }
+
+// Straight-alpha "over": src drawn on top of the pixel at dst.
+void blendPixel(std::uint8_t* dst, Color4B src) {
     // Most pixels land on clear ones or are opaque: the formula below gives src
     // exactly then, at a fraction of the cost.
-    if (dst.a == 0 || src.a == 255) {
-        image.setPixel(x, y, src);
+    if (dst[3] == 0 || src.a == 255) {
+        dst[0] = src.r;
+        dst[1] = src.g;
+        dst[2] = src.b;
+        dst[3] = src.a;
         return;
     }
-    float sa = src.a / 255.0f, da = dst.a / 255.0f;
+    float sa = src.a / 255.0f, da = dst[3] / 255.0f;
     float outA = sa + da * (1 - sa);
     if (outA <= 0) return;
     auto mix = [&](std::uint8_t s, std::uint8_t d) {
-        return static_cast<std::uint8_t>(std::lround((s * sa + d * da * (1 - sa)) / outA));
+        return static_cast<std::uint8_t>(rounded((s * sa + d * da * (1 - sa)) / outA));
     };
-    image.setPixel(x, y,
-                   {mix(src.r, dst.r), mix(src.g, dst.g), mix(src.b, dst.b),
-                    static_cast<std::uint8_t>(std::lround(outA * 255))});
+    dst[0] = mix(src.r, dst[0]);
+    dst[1] = mix(src.g, dst[1]);
+    dst[2] = mix(src.b, dst[2]);
+    dst[3] = static_cast<std::uint8_t>(rounded(outA * 255));
 }
 
-// Blends the RGBA32 pixels of a rendered line over image, scaled by alpha.
+// Blends the RGBA32 pixels of a rendered line over image, scaled by alpha; what falls
+// outside image is left out.
 void blendRgba(Image& image, const SDL_Surface* rgba, std::uint8_t alpha, int left, int top) {
     const auto* pixels = static_cast<const std::uint8_t*>(rgba->pixels);
-    for (int y = 0; y < rgba->h; ++y) {
+    const int x0 = std::max(0, -left), x1 = std::min(rgba->w, image.width - left);
+    const int y0 = std::max(0, -top), y1 = std::min(rgba->h, image.height - top);
+    if (x1 <= x0) return;
+    for (int y = y0; y < y1; ++y) {
         const std::uint8_t* row = pixels + static_cast<std::size_t>(y) * rgba->pitch;
-        for (int x = 0; x < rgba->w; ++x) {
+        std::uint8_t* out =
+            &image.rgba[(static_cast<std::size_t>(top + y) * image.width + left + x0) * 4];
+        for (int x = x0; x < x1; ++x, out += 4) {
             const std::uint8_t* p = row + static_cast<std::size_t>(x) * 4;
             auto a = static_cast<std::uint8_t>(p[3] * alpha / 255);
-            if (a > 0) blendPixel(image, left + x, top + y, {p[0], p[1], p[2], a});
+            if (a > 0) blendPixel(out, {p[0], p[1], p[2], a});
         }
     }
 }
