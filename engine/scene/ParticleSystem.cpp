@@ -57,12 +57,23 @@ ParticleSystem::ColorF color(const ValueMap& map, const char* key,
 
 float clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
 
-std::uint8_t toByte(float unit) { return static_cast<std::uint8_t>(std::lround(unit * 255.0f)); }
+// std::lround of unit * 255 (unit is clamped to 0..1) without the call, every particle
+// of every frame: in double the sum is exact, and truncating it is the floor. NaN (from
+// an odd particle file) is 0, as lround's result came out.
+std::uint8_t toByte(float unit) {
+    if (!(unit >= 0.0f)) return 0;
+    return static_cast<std::uint8_t>(static_cast<long>(static_cast<double>(unit * 255.0f) + 0.5));
+}
 
 // Moves to position, then turns clockwise by degrees (y up), as nodes do.
 AffineTransform placeAndTurn(Vec2 position, float degrees) {
     float radians = -degrees * std::numbers::pi_v<float> / 180.0f;
-    float cosR = std::cos(radians), sinR = std::sin(radians);
+    // Unturned: cos 0 and sin ±0 are exact.
+    float cosR = 1.0f, sinR = radians;
+    if (radians != 0.0f) {
+        cosR = std::cos(radians);
+        sinR = std::sin(radians);
+    }
     return {cosR, sinR, -sinR, cosR, position.x, position.y};
 }
 
