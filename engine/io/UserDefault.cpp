@@ -65,8 +65,11 @@ std::string freeBrokenName(const std::string& path) {
     std::time_t now = std::time(nullptr);
     std::tm local{};
     localtime_r(&now, &local);
-    char stamp[32];
-    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
+    // Written out by hand: the page's strftime is a few kilobytes of the runtime's
+    // script (every format, the names of days and months), downloaded for six numbers.
+    char stamp[80];
+    std::snprintf(stamp, sizeof stamp, "%04d%02d%02d-%02d%02d%02d", local.tm_year + 1900,
+                  local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec);
     std::string base = path + ".broken-" + stamp;
     std::string candidate = base;
     for (int n = 1; pathExists(candidate); ++n) candidate = base + "-" + std::to_string(n);

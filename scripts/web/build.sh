@@ -42,7 +42,8 @@ for texts in "$native"/qxgameinfo_*.plist; do
     language=${texts##*/qxgameinfo_}
     language=${language%.plist}
     subset=$web/fonts/font-$language.ttf
-    if [[ ! -f $subset || $subset -ot $font || $subset -ot $texts || $subset -ot $native/qxgameinfo_en.plist ]]; then
+    if [[ ! -f $subset || $subset -ot $font || $subset -ot $texts || $subset -ot $native/qxgameinfo_en.plist ||
+          $subset -ot scripts/web/subset-font.py ]]; then
         python3 scripts/web/subset-font.py "$font" "$subset" "$texts" "$native/qxgameinfo_en.plist" 2>/dev/null
     fi
 done

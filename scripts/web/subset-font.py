@@ -42,7 +42,8 @@ def main(argv):
     try:
         subprocess.run([tool, font_path, "--font-number=0", f"--text-file={text_file}",
                         f"--output-file={out_path}", "--no-hinting", "--layout-features=*",
-                        "--notdef-outline"], check=True)
+                        # The game writes across only: no vertical metrics.
+                        "--notdef-outline", "--drop-tables+=vhea,vmtx"], check=True)
     finally:
         os.unlink(text_file)
     print(f"subset-font: {len(chars)} characters, {os.path.getsize(out_path)} bytes -> {out_path}")
