@@ -14,6 +14,7 @@
 #include "app/AppDelegate.h"
 #include "app/MenuKeys.h"
 #include "app/QxKeyBackListener.h"
+#include "core/Application.h"
 #include "core/Director.h"
 #include "core/KeyCode.h"
 #include "data/GameData.h"
@@ -132,6 +133,15 @@ TEST(QuitQuestionTest, WhileItIsOpenTheMenuBehindTakesNoTouch) {
     run.driver->stepSeconds(0.5);
     EXPECT_NE(run.question(), nullptr) << "still asking";
     EXPECT_FALSE(MenuRun::ending());
+}
+
+// The window's close button does not ask: it quits at once, the question open or not.
+TEST(QuitQuestionTest, TheWindowsCloseButtonQuitsAtOnceWhileItAsks) {
+    MenuRun run;
+    run.ask();
+    ASSERT_NE(run.question(), nullptr);
+    run.driver->requestQuit();
+    EXPECT_TRUE(eng::Application::getInstance()->quitRequested());
 }
 
 TEST(QuitQuestionTest, QuittingKeepsWhatTheMenuHad) {
