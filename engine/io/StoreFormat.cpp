@@ -92,18 +92,27 @@ bool parseEntry(std::string_view line, StoreEntries& entries, std::string& reaso
     return true;
 }
 
+// "end <count> <crc>" exactly as the writer puts it: the count in decimal without a
+// sign or leading zeros, the CRC as eight lower-case hexadecimal digits, nothing more.
+// (Read by hand: sscanf would bring the whole scanf machinery into the page.)
 bool parseEndLine(std::string_view line, std::size_t& count, std::uint32_t& crc) {
+    if (line.substr(0, kEndPrefix.size()) != kEndPrefix) return false;
+    const std::string_view fields = line.substr(kEndPrefix.size());
+    const std::size_t space = fields.find(' ');
+    if (space == std::string_view::npos) return false;
+    const std::string_view countText = fields.substr(0, space);
+    const std::string_view crcText = fields.substr(space + 1);
     unsigned long long parsedCount = 0;
-    unsigned parsedCrc = 0;
-    char extra = 0;
-    std::string text(line);
-    if (std::sscanf(text.c_str(), "end %llu %8x%c", &parsedCount, &parsedCrc, &extra) != 2) {
+    if (!parseWholeNumber(countText, parsedCount) || formatNumber(parsedCount) != countText) {
         return false;
     }
-    // Refuse what sscanf would quietly accept (leading signs, short hex).
-    char canonical[64];
-    std::snprintf(canonical, sizeof canonical, "end %llu %08x", parsedCount, parsedCrc);
-    if (text != canonical) return false;
+    constexpr std::size_t kCrcDigits = 8;
+    std::uint32_t parsedCrc = 0;
+    if (crcText.size() != kCrcDigits ||
+        crcText.find_first_not_of("0123456789abcdef") != std::string_view::npos) {
+        return false;
+    }
+    std::from_chars(crcText.data(), crcText.data() + crcText.size(), parsedCrc, 16);
     count = static_cast<std::size_t>(parsedCount);
     crc = parsedCrc;
     return true;

@@ -6,6 +6,7 @@
 #include <stdlib.h>
 #include <sys/resource.h>
 
+#include <cctype>
 #include <cfloat>
 #include <climits>
 #include <cstring>
@@ -191,6 +192,44 @@ TEST_F(UserDefaultTest, TheFileIsPlainTextWithACheckedEndLine) {
     writeFile(path_, sealed("f volume 0.5\ni best 7\n", 2));
     EXPECT_EQ(restart()->getIntegerForKey("best"), 7);
     EXPECT_EQ(store()->getFloatForKey("volume"), 0.5f);
+}
+
+// The end line is read only in the form it is written: a count in decimal without a sign
+// or leading zeros and eight lower-case hexadecimal digits, one space between.
+TEST(StoreFormatTest, TheEndLineIsReadOnlyInTheFormItIsWritten) {
+    const std::string body = "engine-store 1\ni a 1\n";
+    char crc[16];
+    std::snprintf(crc, sizeof crc, "%08x", StoreFormat::crc32(body));
+    const std::string hex = crc;  // 991c73ed: letters among the digits
+    std::string upper = hex;
+    for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    const struct {
+        std::string endLine;
+        bool accepted;
+    } cases[] = {
+        {"end 1 " + hex, true},
+        {"end 01 " + hex, false},
+        {"end +1 " + hex, false},
+        {"end -1 " + hex, false},
+        {"end  1 " + hex, false},
+        {"end 1  " + hex, false},
+        {"end 1\t" + hex, false},
+        {"end 1 " + hex + " ", false},
+        {"end 1 " + hex + "0", false},
+        {"end 1 " + hex.substr(1), false},
+        {"end 1 0x" + hex.substr(2), false},
+        {"end 18446744073709551617 " + hex, false},
+        {"end 1 " + hex + std::string(1, '\0'), false},
+        {"end 1", false},
+        {"end 1 " + upper, false},
+        {"end ", false},
+    };
+    for (const auto& c : cases) {
+        eng::StoreEntries entries;
+        std::string reason;
+        EXPECT_EQ(StoreFormat::decode(body + c.endLine + "\n", entries, reason), c.accepted)
+            << c.endLine << ": " << reason;
+    }
 }
 
 // One way of making the next flush fail, and of taking the cause away again.
