@@ -2,7 +2,8 @@
 // Numbers to text and back, whatever the C locale: the shortest text that reads
 // back bit for bit, and a parse of the whole text or nothing. std::to_chars and
 // std::from_chars where the library has them for floating point; otherwise (the
-// browser build's older library) printf and strtod, held to the same rules.
+// browser build's older library) printf and our strtod (FloatReader), held to the
+// same rules.
 
 #include <cerrno>
 #include <charconv>
@@ -14,6 +15,8 @@
 #include <string_view>
 #include <system_error>
 #include <type_traits>
+
+#include "base/FloatReader.h"
 
 #if defined(__cpp_lib_to_chars) && __cpp_lib_to_chars >= 201611L
 #define ENG_FLOATING_CHARCONV 1
@@ -28,9 +31,9 @@ namespace detail {
 template <typename Floating>
 Floating readFloating(const char* text, char** end) {
     if constexpr (std::is_same_v<Floating, float>) {
-        return std::strtof(text, end);
+        return readFloat(text, end);
     } else {
-        return std::strtod(text, end);
+        return readDouble(text, end);
     }
 }
 

@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "base/FloatReader.h"
+
 namespace eng {
 
 namespace {
@@ -50,7 +52,7 @@ double Value::asDouble() const {
         case Type::BOOLEAN: return std::get<bool>(data_) ? 1.0 : 0.0;
         case Type::INTEGER: return std::get<int>(data_);
         case Type::FLOAT: return std::get<double>(data_);
-        case Type::STRING: return std::atof(std::get<std::string>(data_).c_str());
+        case Type::STRING: return readDouble(std::get<std::string>(data_).c_str(), nullptr);
         default: return 0.0;
     }
 }

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <optional>
 
+#include "base/FloatReader.h"
 #include "platform/Device.h"
 
 namespace cubetumble {
@@ -163,7 +164,7 @@ bool parseSecondsAsFrames(const std::string& text, long long maximum, long long&
     if (text.empty() || text.find_first_not_of("0123456789.") != std::string::npos) return false;
     char* end = nullptr;
     errno = 0;
-    const double seconds = std::strtod(text.c_str(), &end);
+    const double seconds = eng::readDouble(text.c_str(), &end);
     if (errno != 0 || *end != '\0' || !(seconds > 0) || seconds > static_cast<double>(maximum)) {
         return false;
     }
