@@ -15,6 +15,16 @@ if(NOT EXISTS "${CUBETUMBLE_PUGIXML_SOURCE}/pugixml.cpp")
   message(FATAL_ERROR "CUBETUMBLE_PUGIXML_SOURCE must name a folder with pugixml.cpp")
 endif()
 
+# Smaller code for the download, the same behaviour:
+# - std::function as a pointer to a small table of operations rather than a class
+#   with a virtual table (and a type name) for every callable: libc++'s newer layout,
+#   which Emscripten leaves off only to keep its layout for code compiled earlier;
+#   the page is compiled whole, and the prebuilt libc++ passes no std::function;
+# - no exception tables: the page's runtime cannot catch an exception anyway (a throw
+#   stops the game either way), and the code throws none of its own.
+add_compile_definitions(_LIBCPP_ABI_OPTIMIZED_FUNCTION PUGIXML_NO_EXCEPTIONS)
+add_compile_options(-fno-exceptions)
+
 add_library(pugixml STATIC ${CUBETUMBLE_PUGIXML_SOURCE}/pugixml.cpp)
 target_include_directories(pugixml SYSTEM PUBLIC ${CUBETUMBLE_PUGIXML_SOURCE})
 
