@@ -8,22 +8,51 @@
 
 namespace eng::backend::raster {
 
+std::size_t ScaledCopies::slotOf(const Key& k) {
+    std::size_t h = k.id * 0x9E3779B1u;
+    h ^= static_cast<std::size_t>(k.width) * 73856093u ^
+         static_cast<std::size_t>(k.height) * 19349663u;
+    h ^= static_cast<std::size_t>(k.turn + 2) * 83492791u ^ static_cast<std::size_t>(k.mirrored);
+    h ^= static_cast<std::size_t>(k.area.x) * 2654435761u ^
+         static_cast<std::size_t>(k.area.y) * 40503u;
+    return (h ^ (h >> 17)) & (kRecentSlots - 1);
+}
+
+ScaledCopies::Recent& ScaledCopies::recentSlot(const Key& key) {
+    if (!recentValid_) {
+        for (Recent& r : recent_) r.entry = nullptr;
+        recentValid_ = true;
+    }
+    return recent_[slotOf(key)];
+}
+
+ScaledCopies::Entry* ScaledCopies::kept(const Key& key) {
+    Recent& slot = recentSlot(key);
+    Entry* entry = slot.entry && slot.key == key ? slot.entry : nullptr;
+    if (!entry) {
+        auto found = entries_.find(key);
+        if (found == entries_.end()) return nullptr;
+        entry = &found->second;
+        slot = {key, entry};
+    }
+    entry->lastAsked = frame_;
+    return entry;
+}
+
 template <typename Make>
 const ScaledCopies::Entry* ScaledCopies::findOrMake(const Key& key, std::size_t needed,
                                                     std::size_t largest, Make make) {
     // Decided by the size alone, so a picture is always drawn the same way.
     if (needed > largest) return nullptr;
-    auto found = entries_.find(key);
-    if (found != entries_.end()) {
-        found->second.lastAsked = frame_;
-        return &found->second;
-    }
+    if (Entry* entry = kept(key)) return entry;
     makeRoom(needed);
     Entry made = make();
     if (made.copy.empty()) return nullptr;
     bytes_ += made.copy.bytes();
     made.lastAsked = frame_;
-    return &(entries_[key] = std::move(made));
+    Entry* entry = &(entries_[key] = std::move(made));
+    recentSlot(key) = {key, entry};
+    return entry;
 }
 
 const Picture* ScaledCopies::find(std::uint32_t id, const Picture& picture, const PictureArea& area,
@@ -82,11 +111,8 @@ ScaledCopies::Turned ScaledCopies::findTurned(std::uint32_t id, const Picture& p
     if (width <= 0 || height <= 0 || steps <= 0) return {};
     Key key{id, area, width, height, turn, steps, mirrored};
     // Found by key first: the size of a copy kept is kept with it.
-    if (auto found = entries_.find(key); found != entries_.end()) {
-        found->second.lastAsked = frame_;
-        const Entry& e = found->second;
-        return {&e.copy, e.left, e.top, e.wholeWidth, e.wholeHeight};
-    }
+    if (const Entry* e = kept(key))
+        return {&e->copy, e->left, e->top, e->wholeWidth, e->wholeHeight};
     int w = 0, h = 0;
     turnedSize(width, height, turn, steps, w, h);
     std::size_t needed = static_cast<std::size_t>(w) * h * sizeof(Pixel);
@@ -176,6 +202,7 @@ void ScaledCopies::makeRoom(std::size_t needed) {
         auto it = entries_.find(key);
         bytes_ -= it->second.copy.bytes();
         entries_.erase(it);
+        released();
     }
 }
 
@@ -187,6 +214,7 @@ void ScaledCopies::drop(std::uint32_t id) {
         }
         bytes_ -= it->second.copy.bytes();
         it = entries_.erase(it);
+        released();
     }
 }
 
@@ -194,6 +222,7 @@ void ScaledCopies::clear() {
     entries_.clear();
     askedOnce_.clear();
     bytes_ = 0;
+    released();
 }
 
 }  // namespace eng::backend::raster

@@ -15,6 +15,7 @@
 #include <numbers>
 #include <unordered_map>
 #include <unordered_set>
+#include <vector>
 
 #include "backend/QuadGeometry.h"
 #include "backend/raster/Painter.h"
@@ -105,7 +106,24 @@ private:
     // (A template, not a std::function: asked for at every draw, it allocates nothing.)
     template <typename Make>
     const Entry* findOrMake(const Key& key, std::size_t needed, std::size_t largest, Make make);
+    // The kept copy for key (asked for now), or null.
+    Entry* kept(const Key& key);
     void makeRoom(std::size_t needed);
+    // A copy let go of may be one a slot points at.
+    void released() { recentValid_ = false; }
+
+    // The copies found lately, each in a slot picked from a few of its fields: a frame
+    // asks for much the same copies as the one before (hundreds of sparks), and a slot
+    // is cheaper to look in than the map. Valid while no copy has been let go of.
+    struct Recent {
+        Key key;
+        Entry* entry = nullptr;
+    };
+    static constexpr std::size_t kRecentSlots = 512;
+    static std::size_t slotOf(const Key& k);
+    Recent& recentSlot(const Key& key);
+    std::vector<Recent> recent_ = std::vector<Recent>(kRecentSlots);
+    bool recentValid_ = true;
 
     std::size_t budget_;
     std::size_t baseBudget_;
