@@ -113,12 +113,18 @@ void ActionManager::update(float dt) {
     sweep();
 }
 
+// Runs after every frame's actions and every node's clean-up: with nothing ended and
+// nothing waiting it allocates nothing, and the live entries keep their order.
 void ActionManager::sweep() {
     std::vector<Entry> dead;
-    auto split = std::stable_partition(entries_.begin(), entries_.end(),
-                                       [](const Entry& e) { return !e.removed; });
-    dead.assign(split, entries_.end());
-    entries_.erase(split, entries_.end());
+    auto kept = entries_.begin();
+    for (const Entry& e : entries_) {
+        if (e.removed)
+            dead.push_back(e);
+        else
+            *kept++ = e;
+    }
+    entries_.erase(kept, entries_.end());
     for (Entry& e : pending_) {
         if (e.removed)
             dead.push_back(e);
