@@ -41,7 +41,7 @@ mkdir -p "$web/fonts"
 for texts in "$native"/qxgameinfo_*.plist; do
     language=${texts##*/qxgameinfo_}
     language=${language%.plist}
-    subset=$web/fonts/font-$language.ttf
+    subset=$web/fonts/font-$language.woff2
     if [[ ! -f $subset || $subset -ot $font || $subset -ot $texts || $subset -ot $native/qxgameinfo_en.plist ||
           $subset -ot scripts/web/subset-font.py ]]; then
         python3 scripts/web/subset-font.py "$font" "$subset" "$texts" "$native/qxgameinfo_en.plist" 2>/dev/null
@@ -112,7 +112,8 @@ python3 scripts/web/pack-files.py "$resources" "$page/cubetumble.data"
 python3 scripts/web/pack-files.py "$rest" "$page/cubetumble-rest.data"
 python3 scripts/web/pack-files.py "$later" "$page/cubetumble-music.data"
 rm -f "$page"/cubetumble-music.js{,.gz}  # the music's loader of older builds
-for subset in "$web"/fonts/font-*.ttf "$texts"/qxgameinfo_*.plist; do
+rm -f "$web"/fonts/font-*.ttf "$page"/font-*.ttf{,.gz}  # older builds' fonts
+for subset in "$web"/fonts/font-*.woff2 "$texts"/qxgameinfo_*.plist; do
     cmp -s "$subset" "$page/${subset##*/}" || cp -p "$subset" "$page/"
 done
 python3 scripts/web/write-page.py web/index.html "$page"
@@ -128,7 +129,8 @@ compress() {
     touch -r "$1" "$1.gz.new"
     mv "$1.gz.new" "$1.gz"
 }
-for file in "$page"/index.html "$page"/cubetumble{,-rest}.data "$page"/cubetumble.{js,wasm} "$page"/font-*.ttf "$page"/qxgameinfo_*.plist \
+# (Not the fonts: WOFF2 is compressed already.)
+for file in "$page"/index.html "$page"/cubetumble{,-rest}.data "$page"/cubetumble.{js,wasm} "$page"/qxgameinfo_*.plist \
     "$page"/cubetumble-music.data \
     "$page"/manifest.webmanifest "$page"/service-worker.js; do
     [[ -f $file.gz && ! $file.gz -ot $file ]] || compress "$file"

@@ -1,16 +1,17 @@
 #!/usr/bin/env bash
 # Installs what the browser build and its test need: Debian's emscripten,
-# fonttools, webp (cwebp), zopfli (smaller gzip), terser and acorn (a smaller script); for
-# the page test the three browser engines (Chromium, WebKitGTK with its WebDriver
-# and MiniBrowser, Firefox ESR) and Xvfb; and pugixml's source (the page compiles
-# its own copy; Debian ships pugixml only built for this machine) under
-# build/web-deps/. Nothing is fetched when everything is there.
+# fonttools (with brotli, for WOFF2), webp (cwebp), zopfli (smaller gzip), terser
+# and acorn (a smaller script); for the page test the three browser engines
+# (Chromium, WebKitGTK with its WebDriver and MiniBrowser, Firefox ESR) and Xvfb;
+# and pugixml's source (the page compiles its own copy; Debian ships pugixml only
+# built for this machine) under build/web-deps/. Nothing is fetched when everything
+# is there.
 # Usage: scripts/web/install-deps.sh [--with-browser]
 set -euo pipefail
 
 cd "$(dirname "${BASH_SOURCE[0]}")/../.."
 
-packages=(emscripten fonttools python3 gzip zopfli webp node-terser node-acorn)
+packages=(emscripten fonttools python3-brotli python3 gzip zopfli webp node-terser node-acorn)
 [[ ${1:-} == --with-browser ]] && packages+=(chromium chromium-driver webkit2gtk-driver
     libwebkit2gtk-4.1-0 firefox-esr xvfb xauth)
 scripts/install-deps.sh "${packages[@]}"

@@ -4,8 +4,9 @@ printable ASCII, for the numbers and names the game writes itself), so the page
 downloads tens of kilobytes instead of the whole CJK collection.
 
 Usage: subset-font.py FONT.ttc OUT TEXT_FILE...
-The output is a plain TrueType font (the first face of the collection), cut by
-Debian's pyftsubset (fonttools)."""
+The output is the first face of the collection as WOFF2 (its outlines the same,
+packed a fifth smaller than gzip packs the TrueType file; every browser the page
+is for reads it), cut by Debian's pyftsubset (fonttools, with python3-brotli)."""
 
 import html
 import os
@@ -43,7 +44,8 @@ def main(argv):
         subprocess.run([tool, font_path, "--font-number=0", f"--text-file={text_file}",
                         f"--output-file={out_path}", "--no-hinting", "--layout-features=*",
                         # The game writes across only: no vertical metrics.
-                        "--notdef-outline", "--drop-tables+=vhea,vmtx"], check=True)
+                        "--notdef-outline", "--drop-tables+=vhea,vmtx", "--flavor=woff2"],
+                       check=True)
     finally:
         os.unlink(text_file)
     print(f"subset-font: {len(chars)} characters, {os.path.getsize(out_path)} bytes -> {out_path}")

@@ -19,7 +19,7 @@ def main():
         text = f.read()
     if MARK not in text:
         sys.exit(f"write-page: {source} has no place for the sizes")
-    names = FILES + sorted(n for n in os.listdir(page) if (n.startswith("font-") and n.endswith(".ttf"))
+    names = FILES + sorted(n for n in os.listdir(page) if (n.startswith("font-") and n.endswith(".woff2"))
                            or (n.startswith("qxgameinfo_") and n.endswith(".plist")))
     sizes = {name: os.path.getsize(os.path.join(page, name)) for name in names}
     text = text.replace(MARK, json.dumps(sizes, separators=(",", ":")))

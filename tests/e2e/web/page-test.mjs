@@ -746,7 +746,7 @@ async function failOnce(page, name) {
 // the page's language, with a button that fetches it again, and the game starts.
 async function failedDownloads(browser, url, check) {
   const cases = [['cubetumble.js', 'en'], ['cubetumble.wasm', 'fr'], ['cubetumble.data', 'ja'],
-                 ['font-en.ttf', 'en']];
+                 ['font-en.woff2', 'en']];
   for (const [name, language] of cases) {
     const context = await browser.newContext(PHONE);
     try {
@@ -862,7 +862,7 @@ async function firstPaint(browser, url, check) {
     const seen = await game.page.evaluate(() => {
       const paint = performance.getEntriesByName('first-contentful-paint')[0];
       const downloads = performance.getEntriesByType('resource')
-        .filter((entry) => /cubetumble[^/]*\.(js|wasm|data)$|font-\w+\.ttf$/.test(entry.name))
+        .filter((entry) => /cubetumble[^/]*\.(js|wasm|data)$|font-\w+\.woff2$/.test(entry.name))
         .map((entry) => ({ name: entry.name.split('/').pop(), start: entry.startTime }));
       return { paint: paint && paint.startTime, downloads };
     });
