@@ -1,11 +1,17 @@
 #include "io/FileUtils.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
 #include <iterator>
 #include <system_error>
+#include <vector>
 
 #include "io/CheckedFile.h"
+#include "io/PathText.h"
 #include "io/PlistReader.h"
 #include "platform/Log.h"
 
@@ -19,9 +25,21 @@ FileUtils*& instanceSlot() {
     return instance;
 }
 
-bool isRegularFile(const fs::path& path) {
-    std::error_code error;
-    return fs::is_regular_file(path, error);
+// The look-ups go to the system calls themselves: the file system library would
+// bring much more into the browser build than these few uses need.
+bool isRegularFile(const std::string& path) {
+    struct stat status;
+    return ::stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode);
+}
+
+// The working folder, or "" when it cannot be had.
+std::string currentFolder() {
+    std::vector<char> buffer(256);
+    while (::getcwd(buffer.data(), buffer.size()) == nullptr) {
+        if (errno != ERANGE) return {};
+        buffer.resize(buffer.size() * 2);
+    }
+    return buffer.data();
 }
 
 template <typename Container>
@@ -49,23 +67,22 @@ void FileUtils::destroyInstance() {
     instance = nullptr;
 }
 
-FileUtils::FileUtils() {
-    std::error_code error;
-    root_ = fs::current_path(error).string();
-}
+FileUtils::FileUtils() : root_(currentFolder()) {}
 
 void FileUtils::setResourceRoot(const std::string& dir) {
-    std::error_code error;
-    fs::path absolute = fs::absolute(dir, error);
-    root_ = (error ? fs::path(dir) : absolute).lexically_normal().string();
+    // A relative folder is taken from the working folder; as it stands when that is
+    // unknown (or dir is empty).
+    std::string absolute = dir;
+    if (!dir.empty() && !isAbsolutePath(dir)) {
+        const std::string current = currentFolder();
+        if (!current.empty()) absolute = path_text::joined(current, dir);
+    }
+    root_ = path_text::lexicallyNormal(absolute);
     while (root_.size() > 1 && root_.back() == '/') root_.pop_back();
 }
 
 bool FileUtils::climbsOut(const std::string& relativePath) {
-    for (const fs::path& part : fs::path(relativePath)) {
-        if (part == "..") return true;
-    }
-    return false;
+    return path_text::climbsUp(relativePath);
 }
 
 std::string FileUtils::normalizedSearchPath(const std::string& path) {
@@ -106,11 +123,12 @@ std::string FileUtils::fullPathForFilename(const std::string& name) const {
     if (isAbsolutePath(name)) return isRegularFile(name) ? name : std::string();
     if (climbsOut(name)) return {};
     for (const std::string& searchPath : searchPaths_) {
-        fs::path candidate = (fs::path(root_) / searchPath / name).lexically_normal();
-        if (isRegularFile(candidate)) return candidate.string();
+        std::string candidate = path_text::lexicallyNormal(
+            path_text::joined(path_text::joined(root_, searchPath), name));
+        if (isRegularFile(candidate)) return candidate;
     }
-    fs::path inRoot = (fs::path(root_) / name).lexically_normal();
-    return isRegularFile(inRoot) ? inRoot.string() : std::string();
+    std::string inRoot = path_text::lexicallyNormal(path_text::joined(root_, name));
+    return isRegularFile(inRoot) ? inRoot : std::string();
 }
 
 bool FileUtils::isFileExist(const std::string& name) const {
