@@ -27,6 +27,7 @@ ScaledCopies::Recent& ScaledCopies::recentSlot(const Key& key) {
 }
 
 ScaledCopies::Entry* ScaledCopies::kept(const Key& key) {
+    settleDrops();
     Recent& slot = recentSlot(key);
     Entry* entry = slot.entry && slot.key == key ? slot.entry : nullptr;
     if (!entry) {
@@ -167,6 +168,7 @@ const Picture* ScaledCopies::findStretched(std::uint32_t id, const TexturedSourc
             source.y,
             source.width,
             source.height};
+    settleDrops();
     if (!atOnce && !entries_.contains(key)) {
         if (askedOnce_.size() >= kAskedOnceBound) askedOnce_.clear();
         if (askedOnce_.insert(key).second) return nullptr;
@@ -206,9 +208,12 @@ void ScaledCopies::makeRoom(std::size_t needed) {
     }
 }
 
-void ScaledCopies::drop(std::uint32_t id) {
+void ScaledCopies::eraseDropped() {
+    auto isDropped = [this](std::uint32_t id) {
+        return std::find(dropped_.begin(), dropped_.end(), id) != dropped_.end();
+    };
     for (auto it = entries_.begin(); it != entries_.end();) {
-        if (it->first.id != id) {
+        if (!isDropped(it->first.id)) {
             ++it;
             continue;
         }
@@ -216,11 +221,13 @@ void ScaledCopies::drop(std::uint32_t id) {
         it = entries_.erase(it);
         released();
     }
+    dropped_.clear();
 }
 
 void ScaledCopies::clear() {
     entries_.clear();
     askedOnce_.clear();
+    dropped_.clear();
     bytes_ = 0;
     released();
 }
