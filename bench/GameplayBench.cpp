@@ -1,7 +1,8 @@
 // The whole game offscreen with the software device at 750 x 1334, as the
 // executable runs it: the built-in player enters a game and plays; once pieces
 // lie on the board, one gameplay frame (input, logic, visit, draw, present) is
-// timed in process CPU time, and the same frame without drawing.
+// timed in process CPU time, and the same frame without drawing; and the player's look
+// over the screen for the panels and buttons it answers, as it takes one every frame.
 
 #include <benchmark/benchmark.h>
 #include <unistd.h>
@@ -9,6 +10,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/AppDelegate.h"
 #include "app/GameServices.h"
@@ -17,6 +19,8 @@
 #include "player/AutoPlayer.h"
 #include "replay/InputSources.h"
 #include "replay/Recorder.h"
+#include "scene/NodeSearch.h"
+#include "scene/Scene.h"
 #include "setup/HostSetup.h"
 
 namespace {
@@ -116,5 +120,20 @@ BENCHMARK(BM_GameplayFrameLogicOnly)
     ->Iterations(300)
     ->Repetitions(9)
     ->ReportAggregatesOnly(true);
+
+void BM_GameplayLookForPanels(benchmark::State& state) {
+    GameStage stage;
+    if (!stage.playing()) {
+        state.SkipWithError("the built-in player is not in a game offscreen");
+        return;
+    }
+    const std::vector<std::string> names = {"okButton",      "pauseView",  "arrowButton",
+                                            "modeMenu",      "playButton", "confirmPanel",
+                                            "continueButton"};
+    eng::Scene* scene = eng::Director::getInstance()->getRunningScene();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(eng::findNamedNodes(scene, names, eng::HiddenNodes::SKIP));
+}
+BENCHMARK(BM_GameplayLookForPanels)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

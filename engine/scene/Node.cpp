@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <unordered_map>
 
 #include "actions/Action.h"
 #include "actions/ActionManager.h"
@@ -15,6 +16,24 @@ namespace eng {
 namespace {
 unsigned long treeChanges = 0;
 void noteTreeChange() { ++treeChanges; }
+
+// The live nodes of each name but "".
+std::unordered_map<std::string, std::vector<Node*>>& nodesByName() {
+    static auto* index = new std::unordered_map<std::string, std::vector<Node*>>();
+    return *index;  // never destroyed: nodes may outlive static destructors
+}
+
+void indexName(const std::string& name, Node* node) {
+    if (!name.empty()) nodesByName()[name].push_back(node);
+}
+
+void unindexName(const std::string& name, Node* node) {
+    if (name.empty()) return;
+    auto found = nodesByName().find(name);
+    if (found == nodesByName().end()) return;
+    std::erase(found->second, node);
+    if (found->second.empty()) nodesByName().erase(found);
+}
 
 unsigned nextOrderOfArrival() {
     static unsigned counter = 0;
@@ -52,6 +71,7 @@ bool Node::init() { return true; }
 
 Node::~Node() {
     if (running_) noteTreeChange();
+    unindexName(name_, this);
     // A node can go with schedules or listeners left (never cleaned up); drop them.
     if (Director::hasInstance()) {
         scheduler().unscheduleAllForTarget(this);
@@ -210,7 +230,16 @@ void Node::setVisible(bool visible) {
     markForRedraw();
 }
 void Node::setName(const std::string& name) {
-    if (assignChanged(name_, name) && running_) noteTreeChange();
+    if (name == name_) return;
+    unindexName(name_, this);
+    name_ = name;
+    indexName(name_, this);
+    if (running_) noteTreeChange();
+}
+const std::vector<Node*>& Node::getNodesNamed(const std::string& name) {
+    static const std::vector<Node*> none;
+    auto found = nodesByName().find(name);
+    return found == nodesByName().end() ? none : found->second;
 }
 unsigned long Node::getTreeChanges() { return treeChanges; }
 void Node::setOpacity(std::uint8_t opacity) {

@@ -101,6 +101,9 @@ public:
     // node of it shown, hidden or renamed. Nodes off the stage count when they enter.
     // Equal counts: the running scene is as it was, names and visibility included.
     static unsigned long getTreeChanges();
+    // Every live node named name, in no particular order (none for ""): a search by
+    // name looks at these instead of every node of a tree.
+    static const std::vector<Node*>& getNodesNamed(const std::string& name);
 
     // --- geometry ----------------------------------------------------------
     AffineTransform getNodeToParentTransform() const;
@@ -174,7 +177,7 @@ protected:
     bool cascadeOpacity_ = false;
     Color3B color_;
     int tag_ = INVALID_TAG;
-    std::string name_;
+    std::string name_;  // through setName only: the index of names follows it
     int localZOrder_ = 0;
     unsigned orderOfArrival_ = 0;
     bool running_ = false;

@@ -19,8 +19,8 @@ enum class HiddenNodes {
 // node would match).
 Node* findNamedNode(Node* root, const std::string& name, HiddenNodes hidden);
 
-// findNamedNode for each of names in one walk of the tree: the found nodes in the order of
-// names, nullptr for a name not there.
+// findNamedNode for each of names: the found nodes in the order of names, nullptr for a
+// name not there.
 std::vector<Node*> findNamedNodes(Node* root, const std::vector<std::string>& names,
                                   HiddenNodes hidden);
 
