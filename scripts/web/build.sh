@@ -102,6 +102,16 @@ if [[ ! -f $web/CMakeCache.txt || ! -f $stamp || $(<"$stamp") != "$wanted" ]]; t
     printf '%s\n' "$wanted" >"$stamp"
 fi
 cmake --build "$web" -j "$(nproc)"
+# Binaryen's size passes once more over the linked WebAssembly, to a fixed point (the
+# link's own pass stops after one round): 1.5 KB less to download, the same code.
+# Only after a link, so an unchanged page keeps its files and their dates.
+wasm=$web/page/cubetumble.wasm
+if [[ $wasm -nt $web/.wasm-optimized ]]; then
+    wasm-opt -Oz --converge "$wasm" -o "$wasm.new"
+    chmod --reference="$wasm" "$wasm.new"
+    mv "$wasm.new" "$wasm"
+    touch "$web/.wasm-optimized"
+fi
 node scripts/web/minify-js.cjs "$web/page/cubetumble.js"
 
 page=$web/page

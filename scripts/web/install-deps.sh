@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Installs what the browser build and its test need: Debian's emscripten,
-# fonttools (with brotli, for WOFF2), webp (cwebp), zopfli (smaller gzip), terser
+# Installs what the browser build and its test need: Debian's emscripten and binaryen
+# (whose wasm-opt the build runs once more), fonttools (with brotli, for WOFF2), webp
+# (cwebp), zopfli (smaller gzip), terser
 # and acorn (a smaller script); for the page test the three browser engines
 # (Chromium, WebKitGTK with its WebDriver and MiniBrowser, Firefox ESR) and Xvfb;
 # and pugixml's source (the page compiles its own copy; Debian ships pugixml only
@@ -11,7 +12,7 @@ set -euo pipefail
 
 cd "$(dirname "${BASH_SOURCE[0]}")/../.."
 
-packages=(emscripten fonttools python3-brotli python3 gzip zopfli webp node-terser node-acorn)
+packages=(emscripten binaryen fonttools python3-brotli python3 gzip zopfli webp node-terser node-acorn)
 [[ ${1:-} == --with-browser ]] && packages+=(chromium chromium-driver webkit2gtk-driver
     libwebkit2gtk-4.1-0 firefox-esr xvfb xauth)
 scripts/install-deps.sh "${packages[@]}"
