@@ -27,7 +27,6 @@ ScaledCopies::Recent& ScaledCopies::recentSlot(const Key& key) {
 }
 
 ScaledCopies::Entry* ScaledCopies::kept(const Key& key) {
-    settleDrops();
     Recent& slot = recentSlot(key);
     Entry* entry = slot.entry && slot.key == key ? slot.entry : nullptr;
     if (!entry) {
@@ -52,6 +51,7 @@ const ScaledCopies::Entry* ScaledCopies::findOrMake(const Key& key, std::size_t 
     bytes_ += made.copy.bytes();
     made.lastAsked = frame_;
     Entry* entry = &(entries_[key] = std::move(made));
+    keysOf_[key.id].insert(key);
     recentSlot(key) = {key, entry};
     return entry;
 }
@@ -168,7 +168,6 @@ const Picture* ScaledCopies::findStretched(std::uint32_t id, const TexturedSourc
             source.y,
             source.width,
             source.height};
-    settleDrops();
     if (!atOnce && !entries_.contains(key)) {
         if (askedOnce_.size() >= kAskedOnceBound) askedOnce_.clear();
         if (askedOnce_.insert(key).second) return nullptr;
@@ -204,30 +203,35 @@ void ScaledCopies::makeRoom(std::size_t needed) {
         auto it = entries_.find(key);
         bytes_ -= it->second.copy.bytes();
         entries_.erase(it);
+        forget(key);
         released();
     }
 }
 
-void ScaledCopies::eraseDropped() {
-    auto isDropped = [this](std::uint32_t id) {
-        return std::find(dropped_.begin(), dropped_.end(), id) != dropped_.end();
-    };
-    for (auto it = entries_.begin(); it != entries_.end();) {
-        if (!isDropped(it->first.id)) {
-            ++it;
-            continue;
-        }
+void ScaledCopies::forget(const Key& key) {
+    auto found = keysOf_.find(key.id);
+    if (found == keysOf_.end()) return;
+    found->second.erase(key);
+    if (found->second.empty()) keysOf_.erase(found);
+}
+
+void ScaledCopies::drop(std::uint32_t id) {
+    auto found = keysOf_.find(id);
+    if (found == keysOf_.end()) return;
+    for (const Key& key : found->second) {
+        auto it = entries_.find(key);
+        if (it == entries_.end()) continue;
         bytes_ -= it->second.copy.bytes();
-        it = entries_.erase(it);
-        released();
+        entries_.erase(it);
     }
-    dropped_.clear();
+    keysOf_.erase(found);
+    released();
 }
 
 void ScaledCopies::clear() {
     entries_.clear();
     askedOnce_.clear();
-    dropped_.clear();
+    keysOf_.clear();
     bytes_ = 0;
     released();
 }

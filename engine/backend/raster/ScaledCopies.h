@@ -65,18 +65,10 @@ public:
     static void turnedSize(int width, int height, int turn, int steps, int& outWidth,
                            int& outHeight);
     // Called once a frame: the age of a copy is counted in frames.
-    void nextFrame() {
-        settleDrops();
-        ++frame_;
-    }
-    // id's copies go; the map is gone through once for all the ids dropped before
-    // the next use (a new score drops the labels' old textures together).
-    void drop(std::uint32_t id) { dropped_.push_back(id); }
+    void nextFrame() { ++frame_; }
+    void drop(std::uint32_t id);
     void clear();
-    std::size_t bytes() {
-        settleDrops();
-        return bytes_;
-    }
+    std::size_t bytes() const { return bytes_; }
 
 private:
     struct Key {
@@ -117,10 +109,8 @@ private:
     // The kept copy for key (asked for now), or null.
     Entry* kept(const Key& key);
     void makeRoom(std::size_t needed);
-    void settleDrops() {
-        if (!dropped_.empty()) eraseDropped();
-    }
-    void eraseDropped();
+    // key leaves the index of its texture's copies.
+    void forget(const Key& key);
     // A copy let go of may be one a slot points at.
     void released() { recentValid_ = false; }
 
@@ -136,7 +126,9 @@ private:
     Recent& recentSlot(const Key& key);
     std::vector<Recent> recent_ = std::vector<Recent>(kRecentSlots);
     bool recentValid_ = true;
-    std::vector<std::uint32_t> dropped_;
+    // Each texture's copies, so dropping one (a label's old text, several a second)
+    // is not a pass over every copy kept.
+    std::unordered_map<std::uint32_t, std::unordered_set<Key, KeyHash>> keysOf_;
 
     std::size_t budget_;
     std::size_t baseBudget_;
