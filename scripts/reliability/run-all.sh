@@ -5,9 +5,10 @@
 #   game-over kills  the game killed before, inside and just after the save of a game over
 #                    (kill-game.py --at-game-over; needs strace)
 #   display kills    the X server killed under a window on each screen (kill-display.py, both builds)
-#   end signals      SIGTERM to a window run on each screen (kill-display.py --signal TERM)
+#   end signals      SIGTERM to a window run on each screen (kill-display.py --signal TERM,
+#                    both builds)
 #   window closes    the window destroyed by another client on each screen, no window manager
-#                    (kill-display.py --close-window)
+#                    (kill-display.py --close-window, both builds)
 #   hostile inputs   links and devices planted where the game writes, a pipe where it reads,
 #                    oversized texts, replays, pictures, sounds and stores (hostile-inputs.py)
 #   two runs         two runs started together on one data folder (two-runs.py)
@@ -81,7 +82,9 @@ check "game-over kills" python3 scripts/reliability/kill-game.py --at-game-over 
 check "display kills" python3 scripts/reliability/kill-display.py --build-dir build/release
 check "display kills under sanitizers" python3 scripts/reliability/kill-display.py --build-dir build/asan
 check "end signals" python3 scripts/reliability/kill-display.py --signal TERM --build-dir build/release
+check "end signals under sanitizers" python3 scripts/reliability/kill-display.py --signal TERM --build-dir build/asan
 check "window closes" python3 scripts/reliability/kill-display.py --close-window --build-dir build/release
+check "window closes under sanitizers" python3 scripts/reliability/kill-display.py --close-window --build-dir build/asan
 check "hostile inputs" python3 scripts/reliability/hostile-inputs.py --build-dir build/release
 check "two runs" python3 scripts/reliability/two-runs.py --build-dir build/release
 check "full disk" scripts/reliability/full-disk.sh "${short[@]}" --build-dir build/release

@@ -11,6 +11,16 @@
 #include "backend/sdl/SdlRenderDevice.h"
 #include "backend/sdl/SdlTextRasterizer.h"
 
+// SDL 2.26 closes its session bus connections at quit but never shuts the bus library
+// down (a later SDL asks for it with a hint), so the library's own connection state is
+// still held when the process ends and LeakSanitizer reports it at every window exit.
+// That memory is libdbus's, not ours: only it is excused, in sanitizer builds, and
+// quietly (the list of used suppressions would be lines of no use to a player).
+#if defined(__SANITIZE_ADDRESS__)
+extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }
+extern "C" const char* __lsan_default_options() { return "print_suppressions=0"; }
+#endif
+
 namespace eng::backend {
 
 SdlBackend::SdlBackend()
