@@ -219,7 +219,7 @@ void MenuKeys::lookForANewScreen() {
     scheduleOnce(
         [this](float) {
             eng::Node* screen = currentScreen();
-            if (keysInUse && screen && screen != focusScreen) focusShownOn(screen);
+            if (keysInUse && screen && !isFocusScreen(screen)) focusShownOn(screen);
         },
         0, kLookAgainKey);
 }
@@ -234,17 +234,28 @@ void MenuKeys::update(float) {
     // Mid-turn neither face may show a button yet: wait for the one that comes.
     const std::vector<eng::Node*> controls = controlsOf(screen);
     if (controls.empty()) return;
-    focusScreen = screen;
+    noteFocusScreen(screen);
     focusOn(controls.front());
 }
 
 bool MenuKeys::focusShownOn(eng::Node* screen) {
     const std::vector<eng::Node*> controls = controlsOf(screen);
     const bool there = std::find(controls.begin(), controls.end(), focused) != controls.end();
-    if (shown && there && screen == focusScreen) return true;
-    focusScreen = screen;
+    if (shown && there && isFocusScreen(screen)) return true;
+    noteFocusScreen(screen);
     focusOn(controls.empty() ? nullptr : controls.front());
     return false;
+}
+
+// A panel that has gone may leave its place in memory to the next one: the screen is
+// told apart by when it joined its parent too, which no two share.
+void MenuKeys::noteFocusScreen(eng::Node* screen) {
+    focusScreen = screen;
+    focusScreenArrival = screen ? screen->getOrderOfArrival() : 0;
+}
+
+bool MenuKeys::isFocusScreen(const eng::Node* screen) const {
+    return screen == focusScreen && screen && screen->getOrderOfArrival() == focusScreenArrival;
 }
 
 void MenuKeys::press(eng::Node* screen) {

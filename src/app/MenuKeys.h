@@ -67,6 +67,8 @@ private:
     // Whether the focus shows on a button of screen; when it did not, it is put on the
     // screen's first button and shown, and false comes back (the key only showed it).
     bool focusShownOn(eng::Node* screen);
+    void noteFocusScreen(eng::Node* screen);
+    bool isFocusScreen(const eng::Node* screen) const;
     // While keys are in use: the screen in front, if it is not the one the focus was put
     // on, gets the focus on its first button (in this frame's update).
     void lookForANewScreen();
@@ -79,6 +81,7 @@ private:
     eng::EventListenerPointer* pointerListener = nullptr;
     eng::Node* focused = nullptr;      // retained
     eng::Node* focusScreen = nullptr;  // the screen the focus was put on; compared only
+    unsigned focusScreenArrival = 0;   // its order of arrival, as that was noted
     eng::Sprite* ring = nullptr;       // retained; a child of the focused button
     bool shown = false;
     // A key was used since the last touch or mouse move, on this screen or one before.

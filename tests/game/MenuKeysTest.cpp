@@ -501,3 +501,22 @@ INSTANTIATE_TEST_SUITE_P(EveryWayOfPlaying, MenuKeysTest,
                          });
 
 }  // namespace
+
+// Each pause panel opened by its key shows its focus, also when it takes the place in
+// memory of the panel before it (a panel gone is no reason to think the screen the same).
+TEST_P(MenuKeysTest, EveryPausePanelOpenedByKeyShowsItsFocus) {
+    ASSERT_NE(driver->enterGame(GAME_MODE_CLASSIC), nullptr);
+    driver->stepSeconds(0.6);
+    if (dynamic_cast<HelpLayer*>(panel())) key(c().back, 0.6);  // the first game's help
+    ASSERT_EQ(panel(), nullptr);
+    for (int round = 0; round < 4; ++round) {
+        SCOPED_TRACE(round);
+        key(c().pause, 0.6);
+        ASSERT_NE(dynamic_cast<PauseLayer*>(panel()), nullptr);
+        EXPECT_EQ(focusedName(), "continueButton");
+        focusOnNamed("continueButton");
+        key(c().press, 0.6);
+        ASSERT_EQ(panel(), nullptr);
+        ASSERT_EQ(GameLayer::getInstance()->getGameBoard()->getGameState(), GAME_STATE_PLAYING);
+    }
+}
