@@ -39,7 +39,7 @@ perf_fresh_dir() {
 perf_median() {
     sort -g | awk '{ v[NR] = $1 } END {
         if (NR == 0) { print "n/a"; exit }
-        if (NR % 2) print v[(NR + 1) / 2]; else printf "%.3f\n", (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
+        if (NR % 2) print v[(NR + 1) / 2]; else printf "%.6g\n", (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
 }
 
 # Prints one figure: name, value, unit, then the command that measured it.

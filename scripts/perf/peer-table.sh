@@ -171,18 +171,25 @@ for ((round = 1; round <= runs; round++)); do
     for p in "${pids[@]}"; do wait "$p" || true; done
 done
 
-# A row that failed in every round says why (the end of its output).
+# A row that failed in any round says so and why (the end of its first failure's
+# output): its medians are then of fewer rounds, or there are none.
 report_failures() {
-    local row f first
+    local row f first failed
     for row in "${rows[@]}"; do
         first=
+        failed=0
         for f in "$scratch/$row".[0-9]*; do
             [[ $f == *.log ]] && continue
-            [[ $(head -1 "$f") != failed ]] && continue 2
+            [[ $(head -1 "$f") == failed ]] || continue
             first=${first:-$f}
+            failed=$((failed + 1))
         done
         [[ -n $first ]] || continue
-        echo "peer-table: $row failed in every round; the end of its output:" >&2
+        if ((failed == runs)); then
+            echo "peer-table: $row failed in every round; the end of its output:" >&2
+        else
+            echo "peer-table: $row failed in $failed of $runs rounds (its medians are of the rest); the end of its output:" >&2
+        fi
         tail -n +2 "$first" | sed 's/^/    | /' >&2
     done
 }
