@@ -72,7 +72,7 @@ bool InputSources::pollEvent(eng::backend::InputEvent& event) {
 }
 
 bool InputSources::waitEvent(double timeoutSeconds) {
-    if (recording_ || player_ || recorder_.replayPending()) return false;
+    if (player_ || recorder_.replayPending()) return false;
     return inner_->waitEvent(timeoutSeconds);
 }
 

@@ -26,8 +26,6 @@ public:
     std::unique_ptr<eng::backend::Backend> wrap(std::unique_ptr<eng::backend::Backend> inner);
     // Asks player (may be empty) for events after the others each frame.
     void setAutoPlayer(EventFeed player) { player_ = std::move(player); }
-    // While recording, input is numbered by frame, so the loop must not sleep between frames.
-    void setRecording(bool recording) { recording_ = recording; }
     // Runs at the first poll of each frame, before any of its input (the state hash).
     void setFrameHook(std::function<void()> hook) { frameHook_ = std::move(hook); }
 
@@ -36,8 +34,9 @@ public:
     bool pollEvent(eng::backend::InputEvent& event) override;
     double nowSeconds() override;
     void sleepSeconds(double seconds) override;
-    // Waits in the inner host only when input comes from there alone: a recording, the
-    // built-in player or a replay with events still to come counts input by frames.
+    // Waits in the inner host only when input comes from there alone: the built-in
+    // player or a replay with events still to come counts input by frames. (A recording
+    // may wait: an idle wait steps no frame, so its events keep their frame numbers.)
     bool waitEvent(double timeoutSeconds) override;
     std::optional<bool> askYesNo(const eng::backend::YesNoQuestion& question) override;
     void setLastWords(std::function<void()> lastWords) override;
@@ -50,7 +49,6 @@ private:
     Recorder& recorder_;
     eng::backend::Host* inner_ = nullptr;
     EventFeed player_;
-    bool recording_ = false;
     std::function<void()> frameHook_;
     unsigned long lastFrame_ = ~0UL;
     bool liveDrained_ = false;  // the window had nothing more in this round of asking
