@@ -9,20 +9,33 @@
 namespace eng {
 
 namespace {
-// Numbers every node of the tree in drawing order.
-// Numbers every node of the tree in drawing order; only the nodes already in order
-// (those with listeners) note their number.
-void numberInDrawingOrder(const Node* node, std::unordered_map<const Node*, int>& order,
-                          int& next) {
-    const auto& children = node->getChildren();
-    std::size_t i = 0;
-    for (; i < children.size() && children[i]->getLocalZOrder() < 0; ++i) {
-        numberInDrawingOrder(children[i], order, next);
+// The nodes from root down to node, both included, into path; false when node is not
+// in root's tree.
+bool pathFromRoot(const Node* root, const Node* node, std::vector<const Node*>& path) {
+    path.clear();
+    for (const Node* n = node; n; n = n->getParent()) {
+        path.push_back(n);
+        if (n == root) {
+            std::reverse(path.begin(), path.end());
+            return true;
+        }
     }
-    auto found = order.find(node);
-    if (found != order.end()) found->second = next;
-    ++next;
-    for (; i < children.size(); ++i) numberInDrawingOrder(children[i], order, next);
+    return false;
+}
+
+// Whether the last node of path a is drawn before the last of path b: the children of
+// a node below zero before it, the others after it, siblings in their order. Both paths
+// start at the same root and end at different nodes.
+bool drawnBefore(const std::vector<const Node*>& a, const std::vector<const Node*>& b) {
+    std::size_t i = 1;
+    while (i < a.size() && i < b.size() && a[i] == b[i]) ++i;
+    if (i == a.size()) return b[i]->getLocalZOrder() >= 0;  // a lies above b
+    if (i == b.size()) return a[i]->getLocalZOrder() < 0;   // b lies above a
+    for (const Node* child : a[i - 1]->getChildren()) {
+        if (child == a[i]) return true;
+        if (child == b[i]) return false;
+    }
+    return false;
 }
 
 // Keeps listeners alive while their callbacks run.
@@ -116,33 +129,39 @@ bool EventDispatcher::canHear(const EventListener* listener) const {
     return !listener->node_ || listener->node_->isRunning();
 }
 
+// Only the listeners' nodes are placed, by their paths from the root, not every node of
+// the scene: a scene has hundreds of nodes, a few listeners.
 std::vector<EventListener*> EventDispatcher::orderedListeners() const {
-    // Only the listeners' nodes are numbered: a scene has hundreds of nodes, a few listeners.
-    constexpr int kNotInScene = -1;
-    std::unordered_map<const Node*, int> order;
-    for (EventListener* l : listeners_)
-        if (l->node_) order.emplace(l->node_, kNotInScene);
-    int next = 0;
-    if (root_) numberInDrawingOrder(root_, order, next);
-    std::vector<EventListener*> result;
+    struct Entry {
+        EventListener* listener;
+        std::vector<const Node*> path;  // from the root, for a listener on a node
+    };
+    std::vector<Entry> entries;
+    entries.reserve(listeners_.size());
     for (EventListener* l : listeners_) {
-        if (l->node_ && order.at(l->node_) == kNotInScene) continue;  // not in the running scene
-        result.push_back(l);
+        // One let go of in this dispatch hears nothing more, and its node may be gone.
+        if (!l->registered_) continue;
+        Entry entry{l, {}};
+        if (l->node_ && !pathFromRoot(root_, l->node_, entry.path))
+            continue;  // not in the running scene
+        entries.push_back(std::move(entry));
     }
     auto band = [](const EventListener* l) {
         if (l->node_) return 1;
         return l->fixedPriority_ < 0 ? 0 : 2;
     };
-    std::stable_sort(
-        result.begin(), result.end(), [&](const EventListener* a, const EventListener* b) {
-            if (band(a) != band(b)) return band(a) < band(b);
-            if (band(a) == 1) {
-                int oa = order.at(a->node_), ob = order.at(b->node_);
-                if (oa != ob) return oa > ob;    // front-most first
-                return a->serial_ > b->serial_;  // the later of two listeners on one node first
-            }
-            return a->fixedPriority_ < b->fixedPriority_;
-        });
+    std::stable_sort(entries.begin(), entries.end(), [&](const Entry& ea, const Entry& eb) {
+        const EventListener *a = ea.listener, *b = eb.listener;
+        if (band(a) != band(b)) return band(a) < band(b);
+        if (band(a) == 1) {
+            if (a->node_ != b->node_) return drawnBefore(eb.path, ea.path);  // front-most first
+            return a->serial_ > b->serial_;  // the later of two listeners on one node first
+        }
+        return a->fixedPriority_ < b->fixedPriority_;
+    });
+    std::vector<EventListener*> result;
+    result.reserve(entries.size());
+    for (const Entry& entry : entries) result.push_back(entry.listener);
     return result;
 }
 

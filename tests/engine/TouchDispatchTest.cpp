@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
+#include <random>
 #include <string>
 #include <utility>
 #include <vector>
@@ -94,6 +97,67 @@ TEST_F(TouchDispatchTest, FrontMostNodeHearsFirst) {
     scene_->getChildByName("c")->setLocalZOrder(2);  // reordering moves it to the front
     input().dispatchTouchBegan(2, kAnywhere);
     EXPECT_EQ(takeLog().front(), "began c");
+}
+
+// Numbers every node of the tree in drawing order, the whole walk over it.
+void numberAll(const Node* node, std::map<const Node*, int>& order, int& next) {
+    const auto& children = node->getChildren();
+    std::size_t i = 0;
+    for (; i < children.size() && children[i]->getLocalZOrder() < 0; ++i)
+        numberAll(children[i], order, next);
+    order[node] = next++;
+    for (; i < children.size(); ++i) numberAll(children[i], order, next);
+}
+
+// Over random trees (z orders below, at and above zero, two listeners on a node, nodes
+// off the stage), the listeners hear in the order a numbering of the whole drawing gives.
+TEST_F(TouchDispatchTest, ListenersHearInTheOrderTheWholeDrawingGives) {
+    std::mt19937 random(5);
+    for (int round = 0; round < 30; ++round) {
+        SCOPED_TRACE(round);
+        std::vector<Node*> nodes{scene_};
+        Node* offStage = Node::create();
+        offStage->retain();
+        for (int i = 0; i < 40; ++i) {
+            Node* parent = random() % 10 == 0 ? offStage : nodes[random() % nodes.size()];
+            std::string name = std::to_string(i);
+            name.insert(0, 1, 'n');
+            nodes.push_back(addNode(parent, name, static_cast<int>(random() % 5) - 2));
+        }
+        std::vector<const Node*> listened;
+        for (int i = 0; i < 12; ++i) {
+            Node* node = nodes[random() % nodes.size()];
+            listen(node, false, false);
+            listened.push_back(node);
+        }
+        for (int i = 0; i < 5; ++i)
+            nodes[1 + random() % (nodes.size() - 1)]->setLocalZOrder(
+                static_cast<int>(random() % 5) - 2);
+        std::map<const Node*, int> order;
+        int next = 0;
+        numberAll(scene_, order, next);
+        input().dispatchTouchBegan(1, kAnywhere);
+        std::vector<int> numbers;
+        for (const std::string& line : takeLog()) {
+            const std::string name = line.substr(line.find(' ') + 1);  // "began <name>"
+            const Node* node = nullptr;
+            for (const Node* n : nodes)
+                if (n->getName() == name) node = n;
+            ASSERT_NE(node, nullptr) << line;
+            ASSERT_TRUE(order.count(node)) << line << " is off the stage and heard";
+            numbers.push_back(order[node]);
+        }
+        EXPECT_TRUE(std::is_sorted(numbers.rbegin(), numbers.rend())) << "front-most first";
+        EXPECT_EQ(numbers.size(), static_cast<std::size_t>(std::count_if(
+                                      listened.begin(), listened.end(),
+                                      [&](const Node* n) { return order.count(n) > 0; })));
+        input().dispatchTouchCancelled(1, kAnywhere);
+        takeLog();
+        scene_->removeAllChildrenWithCleanup(true);
+        input().removeEventListenersForTarget(scene_);
+        offStage->release();
+        step();
+    }
 }
 
 TEST_F(TouchDispatchTest, ClaimingWithSwallowingHidesTheTouchFromThoseBehind) {
