@@ -4,7 +4,7 @@
 # server and on `python3 -m http.server`, medians of several runs, with their targets
 # (tests/e2e/web/startup-bench.mjs). A benchmark, not a test: it prints figures.
 # Usage: scripts/web/startup-bench.sh [--no-build] [--compare OTHER_PAGE_DIR] [--runs N]
-#                                     [--lighthouse-runs N] [--json FILE]
+#                                     [--lighthouse-runs N] [--lang CODE] [--json FILE]
 set -euo pipefail
 
 cd "$(dirname "${BASH_SOURCE[0]}")/../.."

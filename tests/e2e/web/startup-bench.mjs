@@ -6,8 +6,10 @@
 // prints figures and the targets beside them, and fails nothing.
 //
 // Usage: node startup-bench.mjs [--page DIR] [--compare OTHER_PAGE_DIR] [--runs N]
-//                               [--lighthouse-runs N] [--json FILE]
+//                               [--lighthouse-runs N] [--lang CODE] [--json FILE]
 // With --compare, the two pages are measured in turn, run by run, and set side by side.
+// --lang opens the page in that language (the browser's and the address's ?lang=),
+// which chooses the font cut and texts it downloads.
 
 import { spawn, execFileSync } from 'node:child_process';
 import fs from 'node:fs';
@@ -26,7 +28,7 @@ const TARGETS = { firstFrameMs: 3500, bytesBeforeMenu: 270 * 1000, performance: 
 
 function parseArguments(args) {
   const parsed = { page: path.join(root, 'build/web/page'), compare: '', runs: 5, lighthouseRuns: 3,
-                   json: '' };
+                   json: '', lang: 'en' };
   for (let i = 0; i < args.length; i += 2) {
     const [name, value] = [args[i], args[i + 1]];
     if (name === '--page') parsed.page = path.resolve(value);
@@ -34,6 +36,7 @@ function parseArguments(args) {
     else if (name === '--runs') parsed.runs = Math.max(1, Number(value));
     else if (name === '--lighthouse-runs') parsed.lighthouseRuns = Math.max(0, Number(value));
     else if (name === '--json') parsed.json = path.resolve(value);
+    else if (name === '--lang' && /^[a-z]{2}$/.test(value)) parsed.lang = value;
     else throw new Error(`startup-bench: unknown argument ${name}`);
   }
   return parsed;
@@ -65,8 +68,9 @@ function startServer(kind, page) {
 
 // One first visit under the slow phone: ms to the menu's first frame and the bytes
 // on the wire until then.
-async function slowFirstVisit(browser, url) {
-  const context = await browser.newContext(PHONE);
+async function slowFirstVisit(browser, url, lang) {
+  const context = await browser.newContext({ ...PHONE, locale: lang });
+  if (lang !== 'en') url += `?lang=${lang}`;
   try {
     const page = await context.newPage();
     const cdp = await context.newCDPSession(page);
@@ -133,7 +137,7 @@ async function main() {
                                             args: ['--enable-unsafe-swiftshader'] });
     try {
       for (let i = 0; i < options.runs; ++i) {
-        for (const page of pages) page.runs.push(await slowFirstVisit(browser, page.served.url));
+        for (const page of pages) page.runs.push(await slowFirstVisit(browser, page.served.url, options.lang));
       }
     } finally {
       await browser.close();
@@ -143,7 +147,7 @@ async function main() {
                      bytes: median(page.runs.map((r) => r.bytes)),
                      gameReadyMs: median(page.runs.map((r) => r.gameReadyMs)), runs: page.runs };
       result[page.label].slow = slow;
-      console.log(describeSlow(`${page.label} ${page.folder}`, slow));
+      console.log(describeSlow(`${page.label} ${page.folder} (${options.lang})`, slow));
     }
     if (pages.length === 2) {
       const [a, b] = pages.map((page) => result[page.label].slow);
