@@ -34,18 +34,26 @@ mkdir -p "$resources.new"
         rm "$web/resources.new/$picture"
         cp "$cached" "$web/resources.new/${picture%.png}.webp"' _ "$native" "$web"
 # The font, cut for each language to the characters of its text file and the English
-# one (which stands in for any text it lacks): the page fetches the one of its language
-# beside the game, and writes it where the game looks for its font.
+# one (which stands in for any text it lacks), in two cuts: font-<language>.woff2 holds
+# only what the menu's first screen writes (the texts MenuLayer.cpp names), fetched
+# beside the game and written where the game looks for its font; font-<language>-full.woff2
+# holds all of the language, fetched with what follows the menu, before input reaches
+# the game (web_page.js), and draws every label from then on.
 font=$native/fonts/font_jbt.ttc
+menu_source=src/menus/MenuLayer.cpp
 mkdir -p "$web/fonts"
 for texts in "$native"/qxgameinfo_*.plist; do
     language=${texts##*/qxgameinfo_}
     language=${language%.plist}
-    subset=$web/fonts/font-$language.woff2
-    if [[ ! -f $subset || $subset -ot $font || $subset -ot $texts || $subset -ot $native/qxgameinfo_en.plist ||
-          $subset -ot scripts/web/subset-font.py ]]; then
-        python3 scripts/web/subset-font.py "$font" "$subset" "$texts" "$native/qxgameinfo_en.plist" 2>/dev/null
-    fi
+    for cut in menu full; do
+        subset=$web/fonts/font-$language.woff2 keys=(--keys-in "$menu_source")
+        [[ $cut == full ]] && subset=$web/fonts/font-$language-full.woff2 keys=()
+        if [[ ! -f $subset || $subset -ot $font || $subset -ot $texts || $subset -ot $native/qxgameinfo_en.plist ||
+              $subset -ot scripts/web/subset-font.py || ($cut == menu && $subset -ot $menu_source) ]]; then
+            python3 scripts/web/subset-font.py "${keys[@]}" "$font" "$subset" "$texts" \
+                "$native/qxgameinfo_en.plist" 2>/dev/null
+        fi
+    done
 done
 # The window's icon is the desktop's; the page's icons are its manifest's.
 rm -f "$resources.new/window_icon.webp"

@@ -23,6 +23,8 @@ Module.web.page = (function () {
     audio: () => Module.web.audio.report(),
     // Whether what only a game needs is in place.
     restReady: () => rest.ready,
+    // The labels drawn before the whole font came, drawn again with it (web_text.js).
+    firstCutCheck: () => Module.web.text.firstCutCheck(),
   };
   window.cubetumble = hooks;
 
@@ -132,11 +134,19 @@ Module.web.page = (function () {
   }
 
   // Menu first: what only a game needs (its pictures, help and sounds) comes in a
-  // package of its own once the menu shows. Until it is in place, decoded, the
-  // player's input waits (the loading screen's bar over the menu), so no game ever
-  // starts without its pictures; then the input held is given to the game in order.
+  // package of its own once the menu shows, with the whole font of the page's language
+  // (the menu starts on a cut of it: the characters of its first screen). Until both
+  // are in place, decoded, the player's input waits (the loading screen's bar over the
+  // menu), so no game or panel ever starts without its pictures or characters; then
+  // the input held is given to the game in order.
   const rest = { name: 'cubetumble-rest.data', ready: false, fetching: null, held: [],
-                 waiting: false, resources: '' };
+                 waiting: false, resources: '', font: '' };
+  const FONT_PATH = '/fonts/font_jbt.ttc';
+
+  // The files that follow the menu: the package, and the whole font when the menu's is a cut.
+  function restFiles() {
+    return rest.font ? [rest.name, rest.font] : [rest.name];
+  }
   const GATED = ['_cubetumble_web_finger', '_cubetumble_web_mouse', '_cubetumble_web_key',
                  '_cubetumble_web_back'];
   const passed = {};
@@ -190,15 +200,18 @@ Module.web.page = (function () {
     return paths;
   }
 
-  function unpack(buffer) {
-    return Module.web.images.prepareFiles(writePackage(buffer, rest.resources));
+  function unpack(files) {
+    return Promise.all([
+      Module.web.images.prepareFiles(writePackage(files[rest.name], rest.resources)),
+      rest.font ? Module.web.text.complete(rest.resources + FONT_PATH, files[rest.font]) : null,
+    ]);
   }
 
   function fetchRest() {
     const loader = Module.pageLoader;
     if (!rest.fetching) {
-      rest.fetching = loader.fetchAll([rest.name])
-        .then((files) => unpack(files[rest.name]))
+      rest.fetching = loader.fetchAll(restFiles())
+        .then(unpack)
         .then(() => {
           rest.ready = true;
           hooks.timings.rest = performance.now();
@@ -215,14 +228,14 @@ Module.web.page = (function () {
   }
 
   function retryRest() {
-    Module.pageLoader.show([rest.name]);
+    Module.pageLoader.show(restFiles());
     fetchRest();
   }
 
   function waitForRest() {
     if (rest.waiting || rest.ready) return;
     rest.waiting = true;
-    if (rest.fetching) Module.pageLoader.show([rest.name]);
+    if (rest.fetching) Module.pageLoader.show(restFiles());
     else Module.pageLoader.failed(retryRest);
   }
 
@@ -247,8 +260,10 @@ Module.web.page = (function () {
     Module.pageTextFile = null;
     if (!Module.pageFont) return;
     FS.mkdirTree(resources + '/fonts');
-    FS.writeFile(resources + '/fonts/font_jbt.ttc', new Uint8Array(Module.pageFont));
+    FS.writeFile(resources + FONT_PATH, new Uint8Array(Module.pageFont));
     Module.pageFont = null;
+    // The menu's cut: the whole font follows with the rest.
+    rest.font = Module.pageWholeFont || '';
   }
 
   // Said when the canvas gives the page neither WebGL nor a 2D context.
@@ -288,7 +303,7 @@ Module.web.page = (function () {
         .then(nextTask)
         .then(() => Promise.all([
           Module.web.images.prepare(resources),
-          Module.web.text.prepare(resources + '/fonts'),
+          Module.web.text.prepare(resources + '/fonts', rest.font ? [resources + FONT_PATH] : []),
         ]))
         .then(nextTask)
         .then(async () => {

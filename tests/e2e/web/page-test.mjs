@@ -775,30 +775,55 @@ async function failedDownloads(browser, url, check) {
 // waits with the loading screen over the menu (here its download fails once: the
 // screen says so and its button fetches it again), then counts: Play opens the modes.
 async function heldUntilTheGameIsHere(browser, url, check) {
-  const context = await browser.newContext(PHONE);
-  try {
-    const game = new GamePage(await context.newPage(), check);
-    await failOnce(game.page, 'cubetumble-rest.data');
-    await game.open(url, { rest: false });
-    await game.tap('playButton');
-    await game.page.waitForFunction(() => !document.getElementById('retry').hidden, null,
-                                    { timeout: 30000 });
-    let state = await game.state();
-    check.that(state.scene === 'menu' && !(await game.node('modeMenu#0')).visible,
-               'a touch before the game\'s files are here waits on the menu', state);
-    check.that((await game.loadingScreen()).status === FAILED_TEXT.en,
-               'their failed download is said over the menu', await game.loadingScreen());
-    await game.page.click('#retry');
-    await game.waitForNode('modeMenu#0');
-    check.that(!(await game.loadingScreen()).shown, 'once they are here the touch counts: the modes show',
-               await game.loadingScreen());
-    await game.tap('modeMenu#0');
-    await game.settled('arrowButton');
-    await game.tap('arrowButton');
-    state = await game.waitFor((s) => s.piece && s.gameState === 1, 'a piece after the wait');
-    await game.screenshot('game-after-wait');
-  } finally {
-    await context.close();
+  // What follows the menu: the package of what only a game needs, and the whole font of
+  // the page's language (the menu's is a cut of it).
+  const cases = [['cubetumble-rest.data', 'en'], ['font-ja-full.woff2', 'ja']];
+  for (const [name, language] of cases) {
+    const context = await browser.newContext(PHONE);
+    try {
+      const game = new GamePage(await context.newPage(), check);
+      await failOnce(game.page, name);
+      await game.open(language === 'en' ? url : `${url}?lang=${language}`, { rest: false });
+      await game.tap('playButton');
+      await game.page.waitForFunction(() => !document.getElementById('retry').hidden, null,
+                                      { timeout: 30000 });
+      let state = await game.state();
+      check.that(state.scene === 'menu' && !(await game.node('modeMenu#0')).visible,
+                 `a touch before ${name} is here waits on the menu`, state);
+      check.that((await game.loadingScreen()).status === FAILED_TEXT[language],
+                 'its failed download is said over the menu', await game.loadingScreen());
+      await game.page.click('#retry');
+      await game.waitForNode('modeMenu#0');
+      check.that(!(await game.loadingScreen()).shown, 'once it is here the touch counts: the modes show',
+                 await game.loadingScreen());
+      await game.tap('modeMenu#0');
+      await game.settled('arrowButton');
+      await game.tap('arrowButton');
+      state = await game.waitFor((s) => s.piece && s.gameState === 1, 'a piece after the wait');
+      await game.screenshot(language === 'en' ? 'game-after-wait' : `game-after-wait-${language}`);
+    } finally {
+      await context.close();
+    }
+  }
+}
+
+// The menu's first screen is drawn from the cut of the font fetched first, the rest of
+// the language's characters from its whole font fetched after: what was drawn before the
+// whole font came is drawn again once it is here, and must come out the same (a
+// character the cut lacked was drawn in a fallback font before).
+async function menuFontCut(browser, url, check) {
+  for (const language of ['en', 'zh', 'ja', 'ko', 'ru', 'fr']) {
+    const context = await browser.newContext(PHONE);
+    try {
+      const tab = new GamePage(await context.newPage(), check);
+      await tab.open(`${url}?lang=${language}`);
+      const drawn = await tab.page.evaluate(() => window.cubetumble.firstCutCheck());
+      check.that(drawn.checked > 0 && drawn.differ.length === 0,
+                 `the menu's first screen in '${language}' needs no character outside its font cut`, drawn);
+      await tab.screenshot(`menu-${language}`);
+    } finally {
+      await context.close();
+    }
   }
 }
 
@@ -1097,6 +1122,7 @@ async function main() {
         await failedDownloads(browser, url, check);
         await heldUntilTheGameIsHere(browser, url, check);
         await fromOutside(browser, url, check);
+        await menuFontCut(browser, url, check);
       } catch (error) {
         failed = error;
       }
