@@ -825,6 +825,19 @@ async function menuFontCut(browser, url, check) {
       await context.close();
     }
   }
+  // And the check sees a cut that lacks the menu's characters: the Chinese page given
+  // the English cut.
+  const context = await browser.newContext(PHONE);
+  try {
+    const tab = new GamePage(await context.newPage(), check);
+    const english = fs.readFileSync(path.join(options.page, 'font-en.woff2'));
+    await tab.page.route('**/font-zh.woff2', (route) => route.fulfill({ body: english }));
+    await tab.open(`${url}?lang=zh`);
+    const drawn = await tab.page.evaluate(() => window.cubetumble.firstCutCheck());
+    check.that(drawn.differ.length > 0, 'and a cut without them fails it', drawn);
+  } finally {
+    await context.close();
+  }
 }
 
 // The Play button's text in the languages below.
