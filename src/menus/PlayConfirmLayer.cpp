@@ -1,38 +1,23 @@
 #include "menus/PlayConfirmLayer.h"
 
-#include "actions/ScaleTo.h"
 #include "app/GameScene.h"
 #include "base/Ref.h"
 #include "core/Director.h"
 #include "data/GameData.h"
 #include "menus/ChooseLevelLayer.h"
-#include "scene/LayerColor.h"
+#include "menus/ConfirmPanel.h"
 #include "scene/Scene.h"
 #include "scene/Sprite.h"
 #include "screens/PanelTouches.h"
-#include "services/QxButtonUtils.h"
-#include "services/QxSoundEngine.h"
 #include "services/QxTextManager.h"
 #include "services/QxTextureManager.h"
 #include "ui/Menu.h"
 #include "ui/MenuItemSprite.h"
 
 namespace {
-constexpr char kPanelImage[] = "imgs/bgs/play_confirm_bg.png";
-constexpr char kButtonSound[] = "sounds/effect_button.wav";
-constexpr eng::Color4B kDim{0, 0, 0, 140};
-constexpr eng::Color4B kCaptionColor{254, 245, 236, 255};
-constexpr eng::Color4B kCaptionOutline{62, 128, 26, 255};
-constexpr float kGrowSeconds = 0.3f;
-
 eng::MenuItemSprite* makeLongButton(const char* textKey) {
-    return QxButtonUtils::createFlashBtnWithLabel(
-        "btn_long_nor.png", "btn_long_flash.png",
-        QxTextManager::getInstance()->getStringByName(textKey), 46, kCaptionColor, 2,
-        kCaptionOutline, {0.5f, 0.5f});
+    return ConfirmPanel::makeAnswer(QxTextManager::getInstance()->getStringByName(textKey));
 }
-
-void playButtonSound() { QxSoundEngine::getInstance()->playEffect(kButtonSound); }
 }  // namespace
 
 PlayConfirmLayer* PlayConfirmLayer::create() {
@@ -40,26 +25,16 @@ PlayConfirmLayer* PlayConfirmLayer::create() {
 }
 
 PlayConfirmLayer::PlayConfirmLayer() {
-    QxTextureManager::getInstance()->addTextureByImgFile(kPanelImage);
+    QxTextureManager::getInstance()->addTextureByImgFile(ConfirmPanel::kImage);
 }
 
 PlayConfirmLayer::~PlayConfirmLayer() {
-    QxTextureManager::getInstance()->removeTextureByImgFile(kPanelImage);
+    QxTextureManager::getInstance()->removeTextureByImgFile(ConfirmPanel::kImage);
 }
 
 bool PlayConfirmLayer::init() {
     if (!eng::Layer::init()) return false;
-    const eng::Size win = eng::Director::getInstance()->getWinSize();
-    addChild(eng::LayerColor::create(kDim));
-
-    eng::Sprite* panel = eng::Sprite::create(kPanelImage);
-    panel->setPosition({win.width * 0.5f, win.height * 0.5f});
-    panel->setName("confirmPanel");
-    addChild(panel);
-    buildMenu(panel);
-
-    panel->setScale(0);
-    panel->runAction(eng::ScaleTo::create(kGrowSeconds, 1));
+    buildMenu(ConfirmPanel::addTo(*this, "confirmPanel"));
     setTag(KEY_BACK_PANEL_TAG);
     return true;
 }
@@ -100,19 +75,19 @@ void PlayConfirmLayer::onEnter() {
 }
 
 void PlayConfirmLayer::onClose(eng::Ref*) {
-    playButtonSound();
+    ConfirmPanel::playButtonSound();
     removeFromParent();  // may destroy this layer: nothing may follow
 }
 
 void PlayConfirmLayer::onContiune(eng::Ref*) {
-    playButtonSound();
+    ConfirmPanel::playButtonSound();
     if (GameScene* game = GameScene::create()) {
         eng::Director::getInstance()->replaceScene(game);
     }
 }
 
 void PlayConfirmLayer::onNewGame(eng::Ref*) {
-    playButtonSound();
+    ConfirmPanel::playButtonSound();
     GameData::getInstance()->resetLevelData();
     eng::Scene* scene = eng::Director::getInstance()->getRunningScene();
     ChooseLevelLayer* choose = ChooseLevelLayer::create();

@@ -2,32 +2,21 @@
 
 #include <utility>
 
-#include "actions/ScaleTo.h"
 #include "core/Director.h"
+#include "menus/ConfirmPanel.h"
 #include "scene/Label.h"
-#include "scene/LayerColor.h"
 #include "scene/Sprite.h"
 #include "screens/PanelTouches.h"
-#include "services/QxButtonUtils.h"
 #include "services/QxLabelUtils.h"
-#include "services/QxSoundEngine.h"
 #include "services/QxTextureManager.h"
 #include "ui/Menu.h"
 #include "ui/MenuItemSprite.h"
 
 namespace {
-constexpr char kPanelImage[] = "imgs/bgs/play_confirm_bg.png";
-constexpr char kButtonSound[] = "sounds/effect_button.wav";
-constexpr eng::Color4B kDim{0, 0, 0, 140};
 constexpr eng::Color4B kQuestionColor{254, 235, 237, 255};
 constexpr eng::Color4B kQuestionOutline{117, 56, 32, 255};
-constexpr eng::Color4B kCaptionColor{254, 245, 236, 255};
-constexpr eng::Color4B kCaptionOutline{62, 128, 26, 255};
-constexpr float kGrowSeconds = 0.3f;
 // The question keeps this share of the panel's width clear at its sides.
 constexpr float kQuestionWidth = 0.86f;
-
-void playButtonSound() { QxSoundEngine::getInstance()->playEffect(kButtonSound); }
 }  // namespace
 
 QuitConfirmLayer* QuitConfirmLayer::create(const eng::backend::YesNoQuestion& question) {
@@ -36,28 +25,18 @@ QuitConfirmLayer* QuitConfirmLayer::create(const eng::backend::YesNoQuestion& qu
 
 QuitConfirmLayer::QuitConfirmLayer(eng::backend::YesNoQuestion question)
     : asked(std::move(question)) {
-    QxTextureManager::getInstance()->addTextureByImgFile(kPanelImage);
+    QxTextureManager::getInstance()->addTextureByImgFile(ConfirmPanel::kImage);
 }
 
 QuitConfirmLayer::~QuitConfirmLayer() {
-    QxTextureManager::getInstance()->removeTextureByImgFile(kPanelImage);
+    QxTextureManager::getInstance()->removeTextureByImgFile(ConfirmPanel::kImage);
 }
 
 bool QuitConfirmLayer::init() {
     if (!eng::Layer::init()) return false;
-    const eng::Size win = eng::Director::getInstance()->getWinSize();
-    addChild(eng::LayerColor::create(kDim));
-
-    eng::Sprite* panel = eng::Sprite::create(kPanelImage);
-    if (!panel) panel = eng::Sprite::create();
-    panel->setPosition({win.width * 0.5f, win.height * 0.5f});
-    panel->setName("quitPanel");
-    addChild(panel);
+    eng::Sprite* panel = ConfirmPanel::addTo(*this, "quitPanel");
     addQuestion(panel, asked.question);
     addAnswers(panel);
-
-    panel->setScale(0);
-    panel->runAction(eng::ScaleTo::create(kGrowSeconds, 1));
     setTag(KEY_BACK_PANEL_TAG);
     return true;
 }
@@ -93,9 +72,7 @@ void QuitConfirmLayer::addAnswers(eng::Node* panel) {
         {asked.no, "quitNoButton", 0.22f, &QuitConfirmLayer::onNo},
     };
     for (const Answer& answer : answers) {
-        eng::MenuItemSprite* button = QxButtonUtils::createFlashBtnWithLabel(
-            "btn_long_nor.png", "btn_long_flash.png", answer.words, 46, kCaptionColor, 2,
-            kCaptionOutline, {0.5f, 0.5f});
+        eng::MenuItemSprite* button = ConfirmPanel::makeAnswer(answer.words);
         if (!button) continue;
         const auto callback = answer.callback;
         button->setCallback([this, callback](eng::Ref* sender) { (this->*callback)(sender); });
@@ -111,12 +88,12 @@ void QuitConfirmLayer::onEnter() {
 }
 
 void QuitConfirmLayer::onYes(eng::Ref*) {
-    playButtonSound();
+    ConfirmPanel::playButtonSound();
     eng::Director::getInstance()->end();
 }
 
 void QuitConfirmLayer::onNo(eng::Ref*) {
-    playButtonSound();
+    ConfirmPanel::playButtonSound();
     removeFromParent();  // may destroy this layer: nothing may follow
 }
 
