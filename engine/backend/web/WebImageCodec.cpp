@@ -26,27 +26,31 @@ EM_JS(int, web_image_pixels, (const char* path, unsigned char* out, int width, i
 });
 }  // namespace
 
-Image WebImageCodec::load(const std::string& path) {
-    if (withPixels_) return loadPixels(path);
+namespace {
+// The picture's size as the browser decoded it, with no pixels yet; false when it has none.
+bool sizedImage(const std::string& path, Image& image) {
     int width = 0;
     int height = 0;
-    if (!web_image_size(path.c_str(), &width, &height) || width <= 0 || height <= 0) return {};
-    Image image;
+    if (!web_image_size(path.c_str(), &width, &height) || width <= 0 || height <= 0) return false;
     image.width = width;
     image.height = height;
+    return true;
+}
+}  // namespace
+
+Image WebImageCodec::load(const std::string& path) {
+    if (withPixels_) return loadPixels(path);
+    Image image;
+    if (!sizedImage(path, image)) return {};
     image.held = path;
     return image;
 }
 
 Image WebImageCodec::loadPixels(const std::string& path) {
-    int width = 0;
-    int height = 0;
-    if (!web_image_size(path.c_str(), &width, &height) || width <= 0 || height <= 0) return {};
     Image image;
-    image.width = width;
-    image.height = height;
-    image.rgba.resize(static_cast<std::size_t>(width) * height * 4);
-    if (!web_image_pixels(path.c_str(), image.rgba.data(), width, height)) {
+    if (!sizedImage(path, image)) return {};
+    image.rgba.resize(static_cast<std::size_t>(image.width) * image.height * 4);
+    if (!web_image_pixels(path.c_str(), image.rgba.data(), image.width, image.height)) {
         std::fprintf(stderr, "images: cannot read the pixels of %s\n", path.c_str());
         return {};
     }
